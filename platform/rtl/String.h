@@ -1,0 +1,5 @@
+#pragma once
+// The layer's text type: one unit per character of code page 1251.
+#include <QString>
+
+using String = QString;
