@@ -3,3 +3,6 @@
 #include <QString>
 
 using String = QString;
+
+// u"..."_s makes a String from a literal.
+using namespace Qt::Literals::StringLiterals;

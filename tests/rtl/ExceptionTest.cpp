@@ -4,8 +4,9 @@
 
 TEST(Exception, KeepsItsMessageAsTextAndAsUtf8)
 {
-    EConvertError e(u"'абв' is not a valid integer value"_qs);
-    EXPECT_EQ(e.Message(), QStringLiteral(u"'абв' is not a valid integer value"));
+    const EConvertError e(u"'абв' is not a valid integer value"_s);
+    EXPECT_EQ(e.Message(), u"'абв' is not a valid integer value"_s);
     EXPECT_STREQ(e.what(), "'абв' is not a valid integer value");
-    EXPECT_NO_THROW(dynamic_cast<Exception&>(e));
+    const Exception& base = e;
+    EXPECT_EQ(base.Message(), e.Message());
 }

@@ -1,0 +1,177 @@
+#include "rtl/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+bool IsSeparator(QChar c) { return c == u'\\' || c == u'/'; }
+
+bool HasDrive(const String& path)
+{
+    return path.size() >= 2 && path[1] == u':' && path[0].isLetter();
+}
+
+// Finds each component of relative path `rest` below `base`, taking the exact name when it
+// exists and otherwise the first entry whose name matches without regard to case.
+String Resolve(String base, const QStringList& components)
+{
+    for (const QString& component : components) {
+        if (component.isEmpty() || component == u"."_s)
+            continue;
+        if (component == u".."_s) {
+            base = QFileInfo(base).path();
+            continue;
+        }
+        QString candidate = base.endsWith(u'/') ? base + component : base + u'/' + component;
+        if (!QFileInfo::exists(candidate)) {
+            const QStringList entries = QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString& entry : entries) {
+                if (entry.compare(component, Qt::CaseInsensitive) == 0) {
+                    candidate = base.endsWith(u'/') ? base + entry : base + u'/' + entry;
+                    break;
+                }
+            }
+        }
+        base = candidate;
+    }
+    return base;
+}
+
+QStringList Components(const String& path)
+{
+    QString normalized = path;
+    normalized.replace(u'\\', u'/');
+    return normalized.split(u'/', Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+String DriveCRoot()
+{
+    const QByteArray configured = qgetenv("TALLORA_DRIVE_C");
+    if (!configured.isEmpty())
+        return QDir::cleanPath(QString::fromLocal8Bit(configured));
+    QString dataHome = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+    if (dataHome.isEmpty())
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(dataHome + QStringLiteral("/tallora/drive_c"));
+}
+
+String ToNativePath(const String& windowsPath)
+{
+    if (windowsPath.isEmpty())
+        return QString();
+    if (HasDrive(windowsPath)) {
+        const QChar drive = windowsPath[0].toUpper();
+        const String rest = windowsPath.mid(2);
+        String root;
+        if (drive == u'C')
+            root = DriveCRoot();
+        else if (drive == u'Z')
+            root = QStringLiteral("/");
+        else
+            root = QFileInfo(DriveCRoot()).path() + QStringLiteral("/drive_") + drive.toLower();
+        // "C:name" (no separator) is relative to the drive's root as well: there is one
+        // current directory per process here, not one per drive.
+        return Resolve(root, Components(rest));
+    }
+    if (windowsPath.startsWith(u'/'))
+        return Resolve(QStringLiteral("/"), Components(windowsPath));
+    if (IsSeparator(windowsPath[0]))  // "\folder": the root of the current drive
+        return ToNativePath(GetCurrentDir().left(2) + windowsPath);
+    return Resolve(QDir::currentPath(), Components(windowsPath));
+}
+
+String ToWindowsPath(const String& nativePath)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(nativePath).absoluteFilePath());
+    const QString driveC = DriveCRoot();
+    QString rest;
+    QString drive;
+    if (absolute == driveC || absolute.startsWith(driveC + u'/')) {
+        drive = QStringLiteral("C:");
+        rest = absolute.mid(driveC.size());
+    } else {
+        drive = QStringLiteral("Z:");
+        rest = absolute;
+    }
+    rest.replace(u'/', u'\\');
+    if (rest.isEmpty())
+        rest = QStringLiteral("\\");
+    return drive + rest;
+}
+
+String GetCurrentDir() { return ToWindowsPath(QDir::currentPath()); }
+
+bool SetCurrentDir(const String& windowsPath) { return QDir::setCurrent(ToNativePath(windowsPath)); }
+
+bool FileExists(const String& path)
+{
+    const QFileInfo info(ToNativePath(path));
+    return info.exists() && !info.isDir();
+}
+
+bool DirectoryExists(const String& path)
+{
+    return !path.isEmpty() && QFileInfo(ToNativePath(path)).isDir();
+}
+
+bool DeleteFile(const String& path)
+{
+    const QString native = ToNativePath(path);
+    return QFileInfo(native).isFile() && QFile::remove(native);
+}
+
+bool CreateDir(const String& path)
+{
+    const QString native = ToNativePath(path);
+    const QFileInfo info(native);
+    return !info.exists() && QDir().mkdir(native);
+}
+
+bool ForceDirectories(const String& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString native = ToNativePath(path);
+    return QDir().mkpath(native);
+}
+
+bool CopyFile(const String& source, const String& target, bool failIfExists)
+{
+    const QString from = ToNativePath(source);
+    const QString to = ToNativePath(target);
+    if (!QFileInfo(from).isFile() || QFileInfo(to).isDir())
+        return false;
+    if (QFileInfo::exists(to)) {
+        if (failIfExists)
+            return false;
+        if (!QFile::remove(to))
+            return false;
+    }
+    return QFile::copy(from, to);
+}
+
+bool RenameFile(const String& oldPath, const String& newPath)
+{
+    const QString from = ToNativePath(oldPath);
+    const QString to = ToNativePath(newPath);
+    if (!QFileInfo::exists(from) || QFileInfo::exists(to))
+        return false;
+    return QFile::rename(from, to);
+}
+
+bool MoveFile(const String& oldPath, const String& newPath) { return RenameFile(oldPath, newPath); }
+
+String ExtractFileName(const String& path)
+{
+    qsizetype i = path.size();
+    while (i > 0 && !IsSeparator(path[i - 1]) && path[i - 1] != u':')
+        --i;
+    return path.mid(i);
+}
+
+String ExtractFilePath(const String& path) { return path.left(path.size() - ExtractFileName(path).size()); }

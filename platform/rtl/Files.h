@@ -1,0 +1,31 @@
+#pragma once
+// Windows paths on this system. Drive C: is a folder (TALLORA_DRIVE_C, or
+// ~/.local/share/tallora/drive_c), drive Z: is "/"; "\" and "/" both separate; a component that
+// does not exist with its exact case is looked up without regard to case, as Windows does.
+#include "String.h"
+
+// The folder that stands for drive C:.
+String DriveCRoot();
+// The local path of a Windows path (absolute with a drive, or relative to the current directory).
+// Unix absolute paths pass through as drive Z:.
+String ToNativePath(const String& windowsPath);
+// The Windows view of a local path: "C:\..." inside drive C, "Z:\..." elsewhere.
+String ToWindowsPath(const String& nativePath);
+
+// The working directory in the Windows view, without a trailing "\" unless it is a drive root.
+String GetCurrentDir();
+bool SetCurrentDir(const String& windowsPath);
+
+bool FileExists(const String& path);
+bool DirectoryExists(const String& path);
+bool DeleteFile(const String& path);
+bool CreateDir(const String& path);
+bool ForceDirectories(const String& path);
+// Copies a file; with failIfExists an existing target is left alone and the copy fails.
+bool CopyFile(const String& source, const String& target, bool failIfExists);
+// Renames or moves a file; fails when the target exists.
+bool RenameFile(const String& oldPath, const String& newPath);
+bool MoveFile(const String& oldPath, const String& newPath);
+// The part of a path after its last separator, and the part up to and including it.
+String ExtractFileName(const String& path);
+String ExtractFilePath(const String& path);
