@@ -1,0 +1,269 @@
+#include "rtl/Internet.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The platform's defaults for a connection that cannot be made or stops sending.
+constexpr long kConnectTimeoutSeconds = 60;
+constexpr long kReceiveTimeoutSeconds = 30;
+// How much curl hands over at a time; large blocks keep the per-call cost low.
+constexpr long kReceiveBufferBytes = 256 * 1024;
+
+struct Handle {
+    virtual ~Handle() = default;
+};
+
+struct Session : Handle {
+    std::string agent;
+    bool direct = true;
+};
+
+struct Request : Handle {
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+    bool running = true;
+    CURLcode result = CURLE_OK;
+    // Headers of the response being received; a further status line (an interim answer) starts anew.
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string statusCode;
+    bool headersComplete = false;
+    // Body bytes received but not yet read; the unread part starts at `head`.
+    std::vector<char> body;
+    size_t head = 0;
+
+    ~Request() override
+    {
+        if (multi && easy)
+            curl_multi_remove_handle(multi, easy);
+        if (easy)
+            curl_easy_cleanup(easy);
+        if (multi)
+            curl_multi_cleanup(multi);
+    }
+
+    size_t Pending() const { return body.size() - head; }
+
+    // Lets curl move the transfer on, waiting for the socket when it has nothing to do.
+    void Step()
+    {
+        int stillRunning = 0;
+        curl_multi_perform(multi, &stillRunning);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg == CURLMSG_DONE) {
+                running = false;
+                result = message->data.result;
+            }
+        }
+        if (running && stillRunning)
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        else if (!stillRunning)
+            running = false;
+    }
+};
+
+std::unordered_set<Handle*>& LiveHandles()
+{
+    static std::unordered_set<Handle*> handles;
+    return handles;
+}
+
+template <class T>
+T* Lookup(HINTERNET handle)
+{
+    auto* h = static_cast<Handle*>(handle);
+    if (!h || !LiveHandles().contains(h))
+        return nullptr;
+    return dynamic_cast<T*>(h);
+}
+
+std::string Trimmed(std::string text)
+{
+    const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+    text.erase(text.begin(), std::find_if(text.begin(), text.end(), notSpace));
+    text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
+    return text;
+}
+
+bool SameName(const std::string& a, const char* b)
+{
+    return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* request = static_cast<Request*>(user);
+    const std::string line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+        request->headers.clear();
+        request->headersComplete = false;
+        const size_t space = line.find(' ');
+        request->statusCode = space == std::string::npos ? std::string() : Trimmed(line.substr(space + 1, 3));
+    } else if (Trimmed(line).empty()) {
+        // An interim answer (1xx) is followed by the real one.
+        if (!request->statusCode.empty() && request->statusCode[0] != '1')
+            request->headersComplete = true;
+    } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
+        request->headers.emplace_back(Trimmed(line.substr(0, colon)), Trimmed(line.substr(colon + 1)));
+    }
+    return size * count;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* request = static_cast<Request*>(user);
+    const size_t bytes = size * count;
+    if (request->head == request->body.size()) {
+        request->body.clear();
+        request->head = 0;
+    } else if (request->head > kReceiveBufferBytes) {
+        request->body.erase(request->body.begin(), request->body.begin() + static_cast<ptrdiff_t>(request->head));
+        request->head = 0;
+    }
+    request->headersComplete = true;
+    request->body.insert(request->body.end(), data, data + bytes);
+    return bytes;
+}
+
+const std::string* FindHeader(const Request& request, const char* name)
+{
+    for (const auto& [key, value] : request.headers)
+        if (SameName(key, name))
+            return &value;
+    return nullptr;
+}
+
+}  // namespace
+
+HINTERNET InternetOpenA(const char* agent, DWORD accessType, const char* proxy, const char* proxyBypass, DWORD flags)
+{
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (accessType != INTERNET_OPEN_TYPE_DIRECT && accessType != INTERNET_OPEN_TYPE_PRECONFIG)
+        return nullptr;
+    auto* session = new Session;
+    session->agent = agent ? agent : "";
+    session->direct = accessType == INTERNET_OPEN_TYPE_DIRECT;
+    LiveHandles().insert(session);
+    return session;
+}
+
+HINTERNET InternetOpenUrlA(HINTERNET sessionHandle, const char* url, const char* headers, DWORD headersLength,
+                           DWORD flags, uintptr_t context)
+{
+    Session* session = Lookup<Session>(sessionHandle);
+    if (!session || !url)
+        return nullptr;
+    auto* request = new Request;
+    request->multi = curl_multi_init();
+    request->easy = curl_easy_init();
+    if (!request->multi || !request->easy) {
+        delete request;
+        return nullptr;
+    }
+    CURL* easy = request->easy;
+    curl_easy_setopt(easy, CURLOPT_URL, url);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, session->agent.c_str());
+    if (session->direct)
+        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, request);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, request);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kReceiveTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_multi_add_handle(request->multi, easy);
+
+    while (request->running && !request->headersComplete)
+        request->Step();
+    if (!request->headersComplete) {
+        delete request;
+        return nullptr;
+    }
+    LiveHandles().insert(request);
+    return request;
+}
+
+BOOL HttpQueryInfoA(HINTERNET requestHandle, DWORD infoLevel, void* buffer, DWORD* bufferLength, DWORD* index)
+{
+    Request* request = Lookup<Request>(requestHandle);
+    if (!request || !bufferLength)
+        return false;
+    std::string value;
+    switch (infoLevel & 0xFFFF) {
+    case HTTP_QUERY_CONTENT_LENGTH: {
+        const std::string* header = FindHeader(*request, "Content-Length");
+        if (!header)
+            return false;
+        value = *header;
+        break;
+    }
+    case HTTP_QUERY_STATUS_CODE:
+        value = request->statusCode;
+        break;
+    default:
+        return false;
+    }
+    if (infoLevel & HTTP_QUERY_FLAG_NUMBER) {
+        char* end = nullptr;
+        const unsigned long long number = std::strtoull(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || number > 0xFFFFFFFFull || *bufferLength < sizeof(DWORD)) {
+            *bufferLength = sizeof(DWORD);
+            return false;
+        }
+        const DWORD result = static_cast<DWORD>(number);
+        std::memcpy(buffer, &result, sizeof result);
+        *bufferLength = sizeof result;
+        return true;
+    }
+    if (!buffer || *bufferLength < value.size() + 1) {
+        *bufferLength = static_cast<DWORD>(value.size() + 1);
+        return false;
+    }
+    std::memcpy(buffer, value.c_str(), value.size() + 1);
+    *bufferLength = static_cast<DWORD>(value.size());
+    return true;
+}
+
+BOOL InternetReadFile(HINTERNET requestHandle, void* buffer, DWORD toRead, DWORD* bytesRead)
+{
+    Request* request = Lookup<Request>(requestHandle);
+    if (!bytesRead)
+        return false;
+    *bytesRead = 0;
+    if (!request || (!buffer && toRead > 0))
+        return false;
+    while (request->Pending() < toRead && request->running)
+        request->Step();
+    const size_t count = std::min<size_t>(toRead, request->Pending());
+    if (count == 0 && request->result != CURLE_OK)
+        return false;
+    std::memcpy(buffer, request->body.data() + request->head, count);
+    request->head += count;
+    *bytesRead = static_cast<DWORD>(count);
+    return true;
+}
+
+BOOL InternetCloseHandle(HINTERNET handle)
+{
+    auto* h = static_cast<Handle*>(handle);
+    if (!h || LiveHandles().erase(h) == 0)
+        return false;
+    delete h;
+    return true;
+}

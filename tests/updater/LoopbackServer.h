@@ -1,0 +1,53 @@
+#pragma once
+// A small HTTP/1.1 server on 127.0.0.1 for the updater's tests and benchmark. It answers one
+// connection at a time, each with "Connection: close", from a table of paths. A reply can leave
+// out its Content-Length or break off after part of its body.
+#include <QByteArray>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+class LoopbackServer {
+public:
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        bool announceLength = true;
+        // Sends only this many bytes of the body, then closes the connection.
+        std::optional<qsizetype> breakOffAfter;
+    };
+
+    LoopbackServer();
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    // An unknown path gets 404 with a short body and its length.
+    void Serve(const std::string& path, Reply reply);
+    void Remove(const std::string& path);
+    // "http://127.0.0.1:<port>"
+    std::string Root() const;
+    int RequestCount(const std::string& path) const;
+    // The User-Agent header of the last request.
+    std::string LastAgent() const;
+
+    // The root of an address where nothing listens.
+    static std::string AbsentRoot();
+
+private:
+    void Run();
+    void Answer(int connection);
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    mutable std::mutex mutex_;
+    std::map<std::string, Reply> replies_;
+    std::map<std::string, int> requests_;
+    std::string lastAgent_;
+    std::thread thread_;
+};
