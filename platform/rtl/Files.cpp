@@ -166,6 +166,21 @@ bool RenameFile(const String& oldPath, const String& newPath)
 
 bool MoveFile(const String& oldPath, const String& newPath) { return RenameFile(oldPath, newPath); }
 
+bool MakeExecutable(const String& path)
+{
+    QFile file(ToNativePath(path));
+    const QFileDevice::Permissions permissions = file.permissions();
+    if (!file.exists())
+        return false;
+    // Whoever may read the file may start it.
+    QFileDevice::Permissions executable = permissions | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+    if (permissions & QFileDevice::ReadGroup)
+        executable |= QFileDevice::ExeGroup;
+    if (permissions & QFileDevice::ReadOther)
+        executable |= QFileDevice::ExeOther;
+    return file.setPermissions(executable);
+}
+
 String ExtractFileName(const String& path)
 {
     qsizetype i = path.size();

@@ -26,6 +26,8 @@ bool CopyFile(const String& source, const String& target, bool failIfExists);
 // Renames or moves a file; fails when the target exists.
 bool RenameFile(const String& oldPath, const String& newPath);
 bool MoveFile(const String& oldPath, const String& newPath);
+// Lets a file be started as a program (Windows needs no such step; this system does).
+bool MakeExecutable(const String& path);
 // The part of a path after its last separator, and the part up to and including it.
 String ExtractFileName(const String& path);
 String ExtractFilePath(const String& path);
