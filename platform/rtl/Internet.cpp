@@ -33,6 +33,8 @@ struct Request : Handle {
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
     bool running = true;
+    // Set while curl holds back body bytes because enough are waiting to be read.
+    bool paused = false;
     CURLcode result = CURLE_OK;
     // Headers of the response being received; a further status line (an interim answer) starts anew.
     std::vector<std::pair<std::string, std::string>> headers;
@@ -54,22 +56,30 @@ struct Request : Handle {
 
     size_t Pending() const { return body.size() - head; }
 
-    // Lets curl move the transfer on, waiting for the socket when it has nothing to do.
-    void Step()
+    // Lets curl move the transfer on until `wanted` body bytes are waiting, the headers are in
+    // (wanted 0) or the transfer has ended; waits for the socket when there is nothing to do.
+    void Receive(size_t wanted)
     {
-        int stillRunning = 0;
-        curl_multi_perform(multi, &stillRunning);
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-            if (message->msg == CURLMSG_DONE) {
-                running = false;
-                result = message->data.result;
+        while (running && (wanted == 0 ? !headersComplete : Pending() < wanted)) {
+            if (paused) {
+                paused = false;
+                curl_easy_pause(easy, CURLPAUSE_CONT);
+                continue;
             }
+            int stillRunning = 0;
+            curl_multi_perform(multi, &stillRunning);
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+                if (message->msg == CURLMSG_DONE) {
+                    running = false;
+                    result = message->data.result;
+                }
+            }
+            if (!stillRunning)
+                running = false;
+            if (running && !paused && (wanted == 0 ? !headersComplete : Pending() < wanted))
+                curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
-        if (running && stillRunning)
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-        else if (!stillRunning)
-            running = false;
     }
 };
 
@@ -124,6 +134,12 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
 {
     auto* request = static_cast<Request*>(user);
     const size_t bytes = size * count;
+    request->headersComplete = true;
+    // Never more than a few blocks of curl's in memory: curl keeps the rest until it is asked again.
+    if (request->Pending() >= kReceiveBufferBytes) {
+        request->paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
     if (request->head == request->body.size()) {
         request->body.clear();
         request->head = 0;
@@ -131,7 +147,6 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
         request->body.erase(request->body.begin(), request->body.begin() + static_cast<ptrdiff_t>(request->head));
         request->head = 0;
     }
-    request->headersComplete = true;
     request->body.insert(request->body.end(), data, data + bytes);
     return bytes;
 }
@@ -189,8 +204,7 @@ HINTERNET InternetOpenUrlA(HINTERNET sessionHandle, const char* url, const char*
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_multi_add_handle(request->multi, easy);
 
-    while (request->running && !request->headersComplete)
-        request->Step();
+    request->Receive(0);
     if (!request->headersComplete) {
         delete request;
         return nullptr;
@@ -248,8 +262,7 @@ BOOL InternetReadFile(HINTERNET requestHandle, void* buffer, DWORD toRead, DWORD
     *bytesRead = 0;
     if (!request || (!buffer && toRead > 0))
         return false;
-    while (request->Pending() < toRead && request->running)
-        request->Step();
+    request->Receive(toRead);
     const size_t count = std::min<size_t>(toRead, request->Pending());
     if (count == 0 && request->result != CURLE_OK)
         return false;
