@@ -14,14 +14,21 @@ add_custom_target(tallora_version_block DEPENDS ${TALLORA_VERSION_BLOCK})
 
 set(TALLORA_VERSION_SOURCE ${CMAKE_BINARY_DIR}/versioninfo/VersionResource.cpp CACHE INTERNAL "")
 file(CONFIGURE OUTPUT ${TALLORA_VERSION_SOURCE} CONTENT
-"// Generated: the version resource as a section of its own, outside the loaded image.
+"// Generated: the version resource (${TALLORA_FILE_VERSION}, ${TALLORA_PRODUCT_VERSION}) as a section of its
+// own, outside the loaded image.
 asm(\".pushsection .versioninfo,\\\"\\\",@progbits\\n\"
     \".incbin \\\"${TALLORA_VERSION_BLOCK}\\\"\\n\"
     \".popsection\\n\");
 ")
 
 function(tallora_embed_version_info target)
-  target_sources(${target} PRIVATE ${TALLORA_VERSION_SOURCE})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_sources(${target} PRIVATE ${TALLORA_VERSION_SOURCE})
+  else()
+    # A library hands the resource on to every program that links it.
+    target_sources(${target} INTERFACE ${TALLORA_VERSION_SOURCE})
+  endif()
   set_source_files_properties(${TALLORA_VERSION_SOURCE} PROPERTIES OBJECT_DEPENDS ${TALLORA_VERSION_BLOCK})
   add_dependencies(${target} tallora_version_block)
 endfunction()

@@ -1,0 +1,304 @@
+// The update form in the running program, against an update server on 127.0.0.1.
+#include "Document.h"
+#include "LoopbackServer.h"
+#include "Menu.h"
+#include "ProgramRun.h"
+#include "rtl/Cp1251.h"
+#include "rtl/VersionInfo.h"
+#include "updater/UpdateService.h"
+#include "updater/Updater.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString kSuccess = u"Обновяването на програмата завърши успешно!"_s;
+const QString kFailure = u"Обновяването на програмата не може да бъде извършено!"_s;
+const QString kCurrent = u"Вашата версия на програмата е актуална!"_s;
+const QByteArray kOldProgram = "the program that runs now";
+
+int SignRelease(const QString& arguments)
+{
+    return std::system((QString::fromUtf8(SIGN_RELEASE) + u" "_s + arguments + u" >/dev/null"_s).toLocal8Bit().constData());
+}
+
+// A key pair made by the release tool, in a folder of its own.
+struct ReleaseKey {
+    QTemporaryDir folder;
+    ReleaseKey() { EXPECT_EQ(SignRelease("keygen '" + folder.path() + "'"), 0); }
+    std::string publicKey() const
+    {
+        QFile file(folder.filePath(u"release.pub"_s));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray key = QByteArray::fromHex(file.readAll().trimmed());
+        return key.toStdString();
+    }
+    QByteArray sign(const QByteArray& program) const
+    {
+        const QString path = folder.filePath(u"program"_s);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(program);
+        file.close();
+        EXPECT_EQ(SignRelease("sign '" + folder.path() + "' '" + path + "'"), 0);
+        QFile signature(path + u".sig"_s);
+        EXPECT_TRUE(signature.open(QIODevice::ReadOnly));
+        return signature.readAll();
+    }
+};
+
+QByteArray Program(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(i * 13 + (i >> 10));
+    return bytes;
+}
+
+class Updater : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UpdateServiceTesting::UseServer(QString::fromStdString(server->Root()));
+        UpdateServiceTesting::UsePublicKey(key.publicKey());
+        run.writeFile(u"Tallora2007.exe"_s, kOldProgram);
+        run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s);
+        ASSERT_TRUE(run.start());
+    }
+    void TearDown() override { UpdateServiceTesting::Restore(); }
+
+    void serveVersion(const QByteArray& text, bool announceLength = true)
+    {
+        server->Serve("/DALVOSOFT/Tallora2007.txt", {.body = text, .announceLength = announceLength});
+    }
+    void serveRelease(const QByteArray& program, const QByteArray& signature)
+    {
+        server->Serve("/DALVOSOFT/Tallora2007.exe", {.body = program});
+        server->Serve("/DALVOSOFT/Tallora2007.exe.sig", {.body = signature});
+    }
+    // A check that finds build 10 on the server, so that "Инсталирай" goes ahead.
+    void findUpdate()
+    {
+        serveVersion("1.1.0.10");
+        UpdateI->CheckForUpdate();
+        ASSERT_TRUE(UpdateI->UpdateAvailable);
+    }
+    void install(const QString& expectedMessage, unsigned icon)
+    {
+        run.dialogs.expectMessageBox(expectedMessage, icon);
+        UpdateI->SpeedButton1->Click();
+    }
+    // The program file as it was, and nothing beside it that the update made.
+    void expectProgramUntouched()
+    {
+        EXPECT_EQ(run.readFile(u"Tallora2007.exe"_s), kOldProgram);
+        EXPECT_FALSE(run.exists(u"Tallora2007old.exe"_s));
+        EXPECT_EQ(QDir(run.workDir()).entryList({u"Tallora2007*"_s}), QStringList{u"Tallora2007.exe"_s});
+        EXPECT_TRUE(run.shell.calls.empty());
+    }
+
+    ReleaseKey key;
+    std::unique_ptr<LoopbackServer> server = std::make_unique<LoopbackServer>();
+    ProgramRun run;
+};
+
+TEST_F(Updater, ComparesOnlyTheBuildNumbersAfterTheLastDot)
+{
+    struct Case {
+        QByteArray serverText;
+        bool announceLength;
+        bool update;
+    };
+    const Case cases[] = {
+        {"1.1.0.10", true, true},    // 9 < 10, although "1.1.0.9" > "1.1.0.10" as text
+        {"1.2.0.9", true, false},    // the other numbers do not count
+        {"1.2.0.3", true, false},
+        {"10", true, true},          // no dot: the whole text is the build number
+        {"9", true, false},
+        {"1.1.0.10", false, false},  // no length: nothing is read, no update
+    };
+    for (const Case& c : cases) {
+        serveVersion(c.serverText, c.announceLength);
+        UpdateI->CheckForUpdate();
+        EXPECT_EQ(UpdateI->UpdateAvailable, c.update) << c.serverText.constData();
+        EXPECT_EQ(UpdateI->RemoteVersion, c.announceLength ? QString::fromLatin1(c.serverText) : u"1.1.0.9"_s);
+    }
+    EXPECT_EQ(server->LastAgent(), "Tallora Updater");
+}
+
+TEST_F(Updater, TheMenuShowsTheFormOnlyForANewerBuildAndSaysCurrentWhenTheServerIsGone)
+{
+    serveVersion("1.1.0.10");
+    Main->SpeedButton9->Click();
+    EXPECT_TRUE(UpdateI->Visible());
+    UpdateI->SpeedButton2->Click();  // "Изход"
+    EXPECT_FALSE(UpdateI->Visible());
+
+    server.reset();
+    run.dialogs.expectMessageBox(kCurrent, MB_ICONWARNING);
+    Main->SpeedButton9->Click();
+    EXPECT_FALSE(UpdateI->UpdateAvailable);
+    EXPECT_FALSE(UpdateI->Visible());
+}
+
+TEST_F(Updater, AVersionTextThatIsNoWholeNumberIsAConversionErrorAndChangesNothing)
+{
+    findUpdate();
+    for (const QByteArray text : {QByteArray("1.1.0.11\r\n"), QByteArray("1.1.0.11 "), QByteArray("<html>")}) {
+        serveVersion(text);
+        try {
+            UpdateI->CheckForUpdate();
+            ADD_FAILURE() << "no error for " << text.constData();
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), u"'"_s + QString::fromLatin1(text.mid(text.lastIndexOf('.') + 1)) + u"' is not a valid integer value"_s);
+        }
+        EXPECT_TRUE(UpdateI->UpdateAvailable);
+    }
+}
+
+TEST_F(Updater, InstallPutsTheSignedProgramInPlaceAndStartsItAgain)
+{
+    run.writeFile(u"Tallora2007old.exe"_s, "left from an earlier update");
+    const QByteArray program = Program(300 * 1024 + 5);
+    serveRelease(program, key.sign(program));
+    findUpdate();
+    install(kSuccess, MB_ICONWARNING);
+
+    EXPECT_EQ(run.readFile(u"Tallora2007.exe"_s), program);
+    EXPECT_EQ(run.readFile(u"Tallora2007old.exe"_s), kOldProgram);
+    EXPECT_TRUE(QFileInfo(run.path(u"Tallora2007.exe"_s)).isExecutable());
+    EXPECT_EQ(QDir(run.workDir()).entryList({u"Tallora2007*"_s}),
+              (QStringList{u"Tallora2007.exe"_s, u"Tallora2007old.exe"_s}));
+    EXPECT_EQ(UpdateI->Caption(), u"100%"_s);
+    EXPECT_EQ(UpdateI->CGauge1->Progress(), program.size());
+    ASSERT_EQ(run.shell.calls.size(), 1u);  // "Нова фактура" on the document
+    EXPECT_EQ(run.shell.calls[0].verb, u"open"_s);
+    EXPECT_EQ(run.shell.calls[0].file, u"Tallora2007.exe"_s);
+    EXPECT_TRUE(QuitPosted());
+}
+
+TEST_F(Updater, AFailedInstallLeavesTheProgramFileAsItWas)
+{
+    const QByteArray program = Program(40 * 1024);
+    ReleaseKey otherKey;
+    struct Case {
+        const char* what;
+        LoopbackServer::Reply programReply;
+        std::optional<QByteArray> signature;
+    };
+    const Case cases[] = {
+        {"no Content-Length", {.body = program, .announceLength = false}, key.sign(program)},
+        {"404 with a length", {.status = 404, .body = "Not found"}, key.sign("Not found")},
+        {"body broken off", {.body = program, .breakOffAfter = 20 * 1024}, key.sign(program)},
+        {"signed by another key", {.body = program}, otherKey.sign(program)},
+        {"signature of another file", {.body = program}, key.sign(program + "x")},
+        {"signature cut short", {.body = program}, key.sign(program).left(63)},
+        {"no signature", {.body = program}, std::nullopt},
+    };
+    findUpdate();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server->Serve("/DALVOSOFT/Tallora2007.exe", c.programReply);
+        if (c.signature)
+            server->Serve("/DALVOSOFT/Tallora2007.exe.sig", {.body = *c.signature});
+        else
+            server->Remove("/DALVOSOFT/Tallora2007.exe.sig");
+        install(kFailure, MB_ICONERROR);
+        expectProgramUntouched();
+    }
+    server.reset();
+    install(kFailure, MB_ICONERROR);
+    expectProgramUntouched();
+}
+
+TEST_F(Updater, APreviousProgramFileThatCannotBeReplacedKeepsTheProgramFileInPlace)
+{
+    QDir(run.workDir()).mkpath(u"Tallora2007old.exe/in use"_s);
+    const QByteArray program = Program(4096);
+    serveRelease(program, key.sign(program));
+    findUpdate();
+    install(kFailure, MB_ICONERROR);
+    EXPECT_EQ(run.readFile(u"Tallora2007.exe"_s), kOldProgram);
+    EXPECT_EQ(QDir(run.workDir()).entryList({u"Tallora2007*"_s}),
+              (QStringList{u"Tallora2007.exe"_s, u"Tallora2007old.exe"_s}));
+    EXPECT_TRUE(run.shell.calls.empty());
+}
+
+TEST_F(Updater, TheCaptionShowsWholeKilobytesDoneAndKeepsTheLastPercentage)
+{
+    struct Case {
+        qsizetype announced;
+        qsizetype sent;
+        QString caption;
+    };
+    const Case cases[] = {
+        {300 * 1024, 100 * 1024, u"33.3333%"_s},
+        {300 * 1024, 299 * 1024, u"99.6667%"_s},
+        {300 * 1024, 150 * 1024 + 1000, u"50%"_s},
+        {300 * 1024, 1023, u"0%"_s},
+        {1000, 999, u"0%"_s},   // under one kilobyte: 0% until the end
+        {1000, 1000, u"100%"_s},
+    };
+    findUpdate();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        const QByteArray program = Program(c.announced);
+        server->Serve("/DALVOSOFT/Tallora2007.exe", {.body = program, .breakOffAfter = c.sent});
+        server->Serve("/DALVOSOFT/Tallora2007.exe.sig", {.body = key.sign(Program(c.announced))});
+        if (c.sent == c.announced) {
+            install(kSuccess, MB_ICONWARNING);
+        } else {
+            install(kFailure, MB_ICONERROR);
+            expectProgramUntouched();
+        }
+        EXPECT_EQ(UpdateI->Caption(), c.caption);
+        EXPECT_EQ(UpdateI->CGauge1->MaxValue(), c.announced);
+        EXPECT_EQ(UpdateI->CGauge1->Progress(), c.sent);
+    }
+}
+
+TEST_F(Updater, InstallWithoutAFoundUpdateDoesNothing)
+{
+    const QByteArray program = Program(2048);
+    serveRelease(program, key.sign(program));
+    UpdateI->SpeedButton1->Click();
+    EXPECT_EQ(server->RequestCount("/DALVOSOFT/Tallora2007.exe"), 0);
+    expectProgramUntouched();
+    EXPECT_EQ(UpdateI->Caption(), u"Обновяване на програмата"_s);
+}
+
+TEST_F(Updater, TheFormIsLaidOutAsStored)
+{
+    EXPECT_EQ(UpdateI->ClientWidth(), 295);
+    EXPECT_EQ(UpdateI->ClientHeight(), 74);
+    EXPECT_EQ(UpdateI->SpeedButton1->Caption(), u"Инсталирай"_s);
+    EXPECT_EQ(UpdateI->SpeedButton2->Caption(), u"Изход"_s);
+    EXPECT_FALSE(UpdateI->Edit1->Visible());
+    EXPECT_EQ(UpdateI->Edit1->Text(), QString::fromStdString(server->Root()) + u"/DALVOSOFT/Tallora2007.exe"_s);
+    EXPECT_FALSE(UpdateI->CGauge1->ShowText());
+    EXPECT_EQ(UpdateI->CGauge1->ForeColor(), RGB(255, 128, 0));
+    EXPECT_FALSE(UpdateI->Visible());
+}
+
+TEST_F(Updater, ReadFileVersionReadsTheFileVersionOrNothing)
+{
+    QTemporaryDir dir;
+    QFile text(dir.filePath(u"notes.txt"_s));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("no version here");
+    text.close();
+    EXPECT_EQ(ReadFileVersion(text.fileName()), u""_s);
+    // A name that does not exist reads the running program, which carries the resource.
+    EXPECT_EQ(ReadFileVersion(dir.filePath(u"absent.exe"_s)), u"1.1.0.9"_s);
+    EXPECT_EQ(ReadFileVersion(QString::fromUtf8(PROGRAM_FILE)), u"1.1.0.9"_s);
+}
+
+}  // namespace
