@@ -1,0 +1,1002 @@
+#include "ParadoxFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace db {
+namespace {
+
+constexpr int kMbUnit = 4096;
+constexpr int kSubAllocThreshold = 2048;
+const char kGraphicPrefix[4] = {1, 0, 0, 1};
+
+// Code page of a language driver name; 0 when the name says nothing.
+int CodePageOfDriver(const String& id)
+{
+    const String n = id.toLower();
+    if (n == u"ancyrr" || n == u"bgpd1251") return 1251;
+    if (n == u"cyrr" || n == u"db866ru0") return 866;
+    if (n.startsWith(u"ansi") || n.startsWith(u"dbwin")) return 1252;
+    if (n == u"intl") return 437;
+    if (n == u"intl850") return 850;
+    if (n == u"anczech" || n == u"anpolish" || n == u"ansislov" || n == u"anhundc") return 1250;
+    return 0;
+}
+
+struct Driver {
+    int codePage;
+    const char* id;
+    uint8_t sortByte;
+};
+const Driver kDrivers[] = {{1251, "ancyrr", 0x8F}, {866, "cyrr", 0xC0}, {1252, "ANSIINTL", 0x62},
+                           {437, "ascii", 0x00},   {850, "intl850", 0x54}, {1250, "anczech", 220}};
+
+int FixedSize(FieldKind k)
+{
+    switch (k) {
+    case FieldKind::Date: case FieldKind::Long: case FieldKind::Time: case FieldKind::AutoInc: return 4;
+    case FieldKind::Short: return 2;
+    case FieldKind::Money: case FieldKind::Number: case FieldKind::Timestamp: return 8;
+    case FieldKind::Logical: return 1;
+    case FieldKind::Bcd: return 17;
+    default: return 0;
+    }
+}
+
+bool KnownKind(uint8_t code)
+{
+    switch (code) {
+    case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x09: case 0x0C:
+    case 0x0D: case 0x0E: case 0x0F: case 0x10: case 0x14: case 0x15: case 0x16: case 0x17:
+    case 0x18: return true;
+    default: return false;
+    }
+}
+
+// Size in the record for a declared size byte; 0 when the size byte is not allowed.
+int RecordBytes(FieldKind k, int sizeByte)
+{
+    if (int fixed = FixedSize(k)) {
+        if (k == FieldKind::Bcd) return sizeByte <= 32 ? 17 : 0;
+        return fixed;
+    }
+    switch (k) {
+    case FieldKind::Alpha: case FieldKind::Bytes: return sizeByte >= 1 && sizeByte <= 255 ? sizeByte : 0;
+    case FieldKind::Memo: return sizeByte >= 11 && sizeByte <= 250 ? sizeByte : 0;
+    default: return sizeByte >= 10 && sizeByte <= 250 ? sizeByte : 0;  // other blobs
+    }
+}
+
+int64_t ReadIntBE(const unsigned char* p, int n, bool& blank)
+{
+    blank = true;
+    for (int i = 0; i < n; ++i) blank = blank && p[i] == 0;
+    if (blank) return 0;
+    uint64_t v = p[0] ^ 0x80u;
+    for (int i = 1; i < n; ++i) v = (v << 8) | p[i];
+    const int bits = 8 * n;
+    if (v & (uint64_t(1) << (bits - 1))) return int64_t(v) - (int64_t(1) << bits);
+    return int64_t(v);
+}
+
+void WriteIntBE(unsigned char* p, int n, int64_t value)
+{
+    uint64_t v = uint64_t(value);
+    for (int i = n - 1; i >= 0; --i, v >>= 8) p[i] = uint8_t(v);
+    p[0] ^= 0x80;
+}
+
+double ReadDouble(const unsigned char* p, bool& blank)
+{
+    blank = true;
+    for (int i = 0; i < 8; ++i) blank = blank && p[i] == 0;
+    if (blank) return 0;
+    unsigned char b[8];
+    if (p[0] & 0x80) {
+        std::memcpy(b, p, 8);
+        b[0] &= 0x7F;
+    } else {
+        for (int i = 0; i < 8; ++i) b[i] = uint8_t(~p[i]);
+    }
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits = (bits << 8) | b[i];
+    double d;
+    std::memcpy(&d, &bits, 8);
+    return d;
+}
+
+void WriteDouble(unsigned char* p, double d)
+{
+    if (d == 0) d = 0;  // no negative zero: it would encode like a blank-adjacent pattern
+    uint64_t bits;
+    std::memcpy(&bits, &d, 8);
+    if (bits >> 63) bits = ~bits;
+    else bits |= uint64_t(1) << 63;
+    for (int i = 7; i >= 0; --i, bits >>= 8) p[i] = uint8_t(bits);
+}
+
+constexpr int64_t kJulianOfDayZero = 1721425;  // day 1 = 0001-01-01
+constexpr double kMsPerDay = 86400000.0;
+
+String BcdText(const unsigned char* p, int decimals)
+{
+    if ((p[0] & 0xC0) == 0) return {};
+    const bool negative = !(p[0] & 0x80);
+    String digits;
+    for (int i = 1; i < 17; ++i) {
+        unsigned char b = negative ? uint8_t(~p[i]) : p[i];
+        for (int nib : {b >> 4, b & 0xF}) digits += QChar(u'0' + (nib > 9 ? 0 : nib));
+    }
+    String intPart = digits.left(32 - decimals), frac = digits.mid(32 - decimals);
+    while (intPart.size() > 1 && intPart.startsWith(u'0')) intPart.remove(0, 1);
+    if (intPart.isEmpty()) intPart = u"0"_qs;
+    while (frac.endsWith(u'0')) frac.chop(1);
+    String text = frac.isEmpty() ? intPart : intPart + u'.' + frac;
+    if (negative && text != u"0") text.prepend(u'-');
+    return text;
+}
+
+}  // namespace
+
+bool FieldDef::IsBlob() const
+{
+    switch (kind) {
+    case FieldKind::Memo: case FieldKind::Blob: case FieldKind::FmtMemo: case FieldKind::Ole:
+    case FieldKind::Graphic: return true;
+    default: return false;
+    }
+}
+
+ParadoxFile::~ParadoxFile()
+{
+    if (fd_ >= 0) ::close(fd_);
+    if (mbFd_ >= 0) ::close(mbFd_);
+}
+
+void ParadoxFile::Fail(const String& what) const
+{
+    throw EDatabaseError(u"Table \"%1\": %2"_qs.arg(name_, what));
+}
+
+const CodePage& ParadoxFile::Codec() const
+{
+    // Text of a code page we have no table for is shown byte for byte (Latin-1) and never written.
+    static const CodePage latin1 = [] {
+        char16_t upper[128];
+        for (int i = 0; i < 128; ++i) upper[i] = char16_t(128 + i);
+        return CodePage(0, upper);
+    }();
+    return codePage_ ? *codePage_ : latin1;
+}
+
+uint16_t ParadoxFile::U16(qsizetype off) const
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data_.constData() + off);
+    return uint16_t(p[0] | p[1] << 8);
+}
+uint32_t ParadoxFile::U32(qsizetype off) const
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data_.constData() + off);
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+void ParadoxFile::PutU16(qsizetype off, uint16_t v)
+{
+    data_[off] = char(v);
+    data_[off + 1] = char(v >> 8);
+    Dirty(off, 2);
+}
+void ParadoxFile::PutU32(qsizetype off, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) data_[off + i] = char(v >> (8 * i));
+    Dirty(off, 4);
+}
+
+// Finds a companion file (other extension) of the table, whatever the case of its name.
+static String Companion(const String& dbPath, const String& ext)
+{
+    const QFileInfo fi(dbPath);
+    const String wanted = fi.completeBaseName() + u'.' + ext;
+    const QDir dir = fi.dir();
+    if (dir.exists(wanted)) return dir.filePath(wanted);
+    for (const String& entry : dir.entryList(QDir::Files))
+        if (entry.compare(wanted, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
+    return {};
+}
+
+std::unique_ptr<ParadoxFile> ParadoxFile::Open(const String& dbPath, const String& name, int codePage)
+{
+    std::unique_ptr<ParadoxFile> t(new ParadoxFile);
+    t->name_ = name;
+    t->path_ = dbPath;
+    const QByteArray native = QFile::encodeName(dbPath);
+    t->fd_ = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    t->writable_ = t->fd_ >= 0;
+    if (t->fd_ < 0) t->fd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (t->fd_ < 0) t->Fail(u"cannot open the file %1: %2"_qs.arg(dbPath, String::fromLocal8Bit(strerror(errno))));
+    struct stat st {};
+    if (::fstat(t->fd_, &st) != 0 || !S_ISREG(st.st_mode)) t->Fail(u"%1 is not a table file"_qs.arg(dbPath));
+    // 65535 blocks of 32 KB plus the header is the largest table there can be.
+    if (st.st_size > int64_t(65535) * 32768 + 65536) t->Fail(u"the file is larger than any table can be"_qs);
+    t->data_.resize(qsizetype(st.st_size));
+    qsizetype done = 0;
+    while (done < t->data_.size()) {
+        const ssize_t n = ::pread(t->fd_, t->data_.data() + done, size_t(t->data_.size() - done), done);
+        if (n <= 0) t->Fail(u"cannot read the file %1"_qs.arg(dbPath));
+        done += n;
+    }
+    t->statSize_ = st.st_size;
+    t->statMtime_ = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    t->ReadHeader();
+    if (codePage) {
+        t->codePage_ = CodePage::ForNumber(codePage);
+        if (!t->codePage_) t->Fail(u"code page %1 is not supported"_qs.arg(codePage));
+    }
+    t->ReadChain();
+
+    const QFileInfo fi(dbPath);
+    for (const String& entry : fi.dir().entryList(QDir::Files)) {
+        const QFileInfo e(entry);
+        if (e.completeBaseName().compare(fi.completeBaseName(), Qt::CaseInsensitive) != 0) continue;
+        const String ext = e.suffix().toUpper();
+        if (ext.size() == 3 && (ext[0] == u'X' || ext[0] == u'Y') && ext != u"XML") t->secondaryIndex_ = true;
+    }
+    bool hasBlob = false;
+    for (const FieldDef& f : t->fields_) hasBlob = hasBlob || f.IsBlob();
+    if (hasBlob) {
+        t->mbPath_ = Companion(dbPath, u"MB"_qs);
+        if (t->mbPath_.isEmpty()) t->Fail(u"its memo file (.MB) is missing"_qs);
+        const QByteArray mbNative = QFile::encodeName(t->mbPath_);
+        t->mbFd_ = ::open(mbNative.constData(), (t->writable_ ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        if (t->mbFd_ < 0 && t->writable_) {
+            t->writable_ = false;
+            t->mbFd_ = ::open(mbNative.constData(), O_RDONLY | O_CLOEXEC);
+        }
+        if (t->mbFd_ < 0) t->Fail(u"cannot open its memo file %1"_qs.arg(t->mbPath_));
+        struct stat mst {};
+        if (::fstat(t->mbFd_, &mst) != 0) t->Fail(u"cannot read its memo file"_qs);
+        t->mbSize_ = qsizetype(mst.st_size);
+    }
+    return t;
+}
+
+void ParadoxFile::ReadHeader()
+{
+    const qsizetype size = data_.size();
+    const auto* d = reinterpret_cast<const unsigned char*>(data_.constData());
+    if (size < 0x58) Fail(u"the file is too short to be a table"_qs);
+    recordSize_ = U16(0);
+    headerSize_ = U16(2);
+    fileType_ = d[4];
+    version_ = d[0x39];
+    if (fileType_ != 0 && fileType_ != 2) Fail(u"the file is not a table's data file (an index?)"_qs);
+    if (version_ < 3 || version_ > 15) Fail(u"unknown table format %1"_qs.arg(version_));
+    if (d[5] < 1 || d[5] > 32) Fail(u"the header's block size is damaged"_qs);
+    blockSize_ = d[5] * 1024;
+    if (headerSize_ < 0x58 || headerSize_ > size) Fail(u"the header size is damaged"_qs);
+    const bool level4 = version_ >= 5;
+    if (level4 && headerSize_ < 0x78) Fail(u"the header size is damaged"_qs);
+    const int n = int16_t(U16(0x21));
+    keyFields_ = int16_t(U16(0x23));
+    if (n < 1 || n > 255) Fail(u"the header's field count is damaged"_qs);
+    if (keyFields_ < 0 || keyFields_ > n) Fail(u"the header's key field count is damaged"_qs);
+    if ((fileType_ == 0) != (keyFields_ > 0)) Fail(u"the header's key description is damaged"_qs);
+
+    if (version_ <= 4) encrypted_ = U32(0x25) != 0;
+    else encrypted_ = U32(0x5C) != 0 || (U32(0x25) != 0 && U32(0x25) != 0xFF00FF00u);
+    if (encrypted_) Fail(u"it is protected by a password; encrypted tables cannot be opened"_qs);
+    protected_ = d[0x38] == 1 || d[0x3D] != 0;
+    needsRebuild_ = d[0x14] != 0 || d[0x2A] != 0 || (level4 && d[0x4F] != 0);
+    sortByte_ = d[0x29];
+    autoInc_ = U32(0x49);
+    firstFree_ = U16(0x4D);
+    fileBlocks_ = U16(0x0C);
+    firstBlock_ = U16(0x0E);
+    lastBlock_ = U16(0x10);
+
+    const int fi = level4 ? 0x78 : 0x58;
+    const int tnl = version_ >= 0x0C ? 261 : 79;
+    qsizetype p = fi + 2 * n + 4 + 4 * n + tnl;
+    if (p > headerSize_) Fail(u"the field list does not fit the header"_qs);
+    int offset = 0;
+    fields_.clear();
+    for (int i = 0; i < n; ++i) {
+        const uint8_t code = d[fi + 2 * i], sizeByte = d[fi + 2 * i + 1];
+        if (!KnownKind(code)) Fail(u"field %1 has an unknown type (0x%2)"_qs.arg(i + 1).arg(code, 2, 16, QChar(u'0')));
+        const auto kind = FieldKind(code);
+        const int bytes = RecordBytes(kind, sizeByte);
+        if (bytes == 0) Fail(u"field %1 has a damaged size"_qs.arg(i + 1));
+        fields_.push_back({String(), kind, sizeByte, bytes, offset});
+        offset += bytes;
+    }
+    if (offset != recordSize_ || recordSize_ > blockSize_ - 6)
+        Fail(u"the record size does not match the fields"_qs);
+
+    // Field names: walk the zero-terminated strings.
+    std::vector<QByteArray> rawNames;
+    for (int i = 0; i < n; ++i) {
+        const qsizetype end = data_.indexOf('\0', p);
+        if (end < 0 || end >= headerSize_) Fail(u"the field names do not fit the header"_qs);
+        rawNames.push_back(data_.mid(p, end - p));
+        p = end + 1;
+    }
+    if (level4) {
+        declaredCodePage_ = U16(0x6A);
+        qsizetype s = 0x58 + qsizetype(U16(0x6E));
+        if (s >= headerSize_ || s < p) s = p + 2 * n;
+        const qsizetype end = s < headerSize_ ? data_.indexOf('\0', s) : -1;
+        if (end >= 0 && end < headerSize_ && end - s < 64) sortOrderId_ = String::fromLatin1(data_.mid(s, end - s));
+    } else {
+        declaredCodePage_ = sortByte_ == 0xC0 ? 866 : 437;
+    }
+    int cp = CodePageOfDriver(sortOrderId_);
+    if (!cp) cp = declaredCodePage_;
+    codePage_ = CodePage::ForNumber(cp);
+    for (int i = 0; i < n; ++i) fields_[size_t(i)].name = Codec().Decode(rawNames[size_t(i)]);
+}
+
+void ParadoxFile::ReadChain()
+{
+    const qsizetype size = data_.size();
+    records_.clear();
+    chain_.clear();
+    if (fileBlocks_ == 0) {
+        if (firstBlock_ != 0) Fail(u"the block chain is damaged (no blocks but a first block)"_qs);
+        usedBlocks_ = 0;
+        return;
+    }
+    // The last block may end early (some tools cut the file short); whole blocks must be there otherwise.
+    if (BlockOffset(fileBlocks_) + 6 > size) Fail(u"the file is shorter than its header says"_qs);
+    std::vector<char> seen(size_t(fileBlocks_) + 1, 0);
+    const int capacity = (blockSize_ - 6) / recordSize_;
+    int block = firstBlock_;
+    while (block != 0) {
+        if (block < 1 || block > fileBlocks_) Fail(u"the block chain points outside the file"_qs);
+        if (seen[size_t(block)]) Fail(u"the block chain loops"_qs);
+        seen[size_t(block)] = 1;
+        chain_.push_back(block);
+        const qsizetype off = BlockOffset(block);
+        const int add = int16_t(U16(off + 4));
+        int count = 0;
+        if (add >= 0) {
+            if (add % recordSize_ != 0 || add / recordSize_ + 1 > capacity)
+                Fail(u"block %1 is damaged (its record count)"_qs.arg(block));
+            count = add / recordSize_ + 1;
+        }
+        if (off + 6 + qsizetype(count) * recordSize_ > size) Fail(u"block %1 is cut off"_qs.arg(block));
+        for (int r = 0; r < count; ++r) records_.push_back(uint32_t(off + 6 + qsizetype(r) * recordSize_));
+        block = U16(off);
+    }
+    lastBlock_ = chain_.back();
+    // Free blocks: a list that is damaged makes the table read-only (it would lose blocks).
+    int freeCount = 0;
+    for (int b = firstFree_; b != 0; b = U16(BlockOffset(b))) {
+        if (b < 1 || b > fileBlocks_ || seen[size_t(b)] || BlockOffset(b) + 6 > size) {
+            needsRebuild_ = true;
+            break;
+        }
+        seen[size_t(b)] = 1;
+        ++freeCount;
+    }
+    usedBlocks_ = fileBlocks_ - freeCount;
+}
+
+bool ParadoxFile::Changed() const
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path_).constData(), &st) != 0) return true;
+    return st.st_size != statSize_ ||
+           int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec != statMtime_;
+}
+
+// ---- values ----
+
+QVariant ParadoxFile::Value(const char* record, int field) const
+{
+    const FieldDef& f = fields_[size_t(field)];
+    const auto* p = reinterpret_cast<const unsigned char*>(record + f.offset);
+    bool blank = false;
+    switch (f.kind) {
+    case FieldKind::Alpha: {
+        int len = 0;
+        while (len < f.size && p[len]) ++len;
+        if (len == 0) return {};
+        return Codec().Decode(reinterpret_cast<const char*>(p), len);
+    }
+    case FieldKind::Short: case FieldKind::Long: case FieldKind::AutoInc: {
+        const int64_t v = ReadIntBE(p, f.size, blank);
+        return blank ? QVariant() : QVariant(qint64(v));
+    }
+    case FieldKind::Date: {
+        const int64_t v = ReadIntBE(p, 4, blank);
+        return blank ? QVariant() : QVariant(QDate::fromJulianDay(v + kJulianOfDayZero));
+    }
+    case FieldKind::Time: {
+        const int64_t v = ReadIntBE(p, 4, blank);
+        if (blank) return {};
+        if (v < 0 || v >= 86400000) return {};
+        return QTime::fromMSecsSinceStartOfDay(int(v));
+    }
+    case FieldKind::Money: case FieldKind::Number: {
+        const double v = ReadDouble(p, blank);
+        return blank ? QVariant() : QVariant(v);
+    }
+    case FieldKind::Timestamp: {
+        const double v = ReadDouble(p, blank);
+        if (blank || !std::isfinite(v) || std::fabs(v) > 4e14) return {};
+        const int64_t ms = int64_t(std::llround(v));
+        int64_t days = ms / 86400000, rest = ms % 86400000;
+        if (rest < 0) rest += 86400000, --days;
+        return QDateTime(QDate::fromJulianDay(days + kJulianOfDayZero),
+                         QTime::fromMSecsSinceStartOfDay(int(rest)), Qt::UTC);
+    }
+    case FieldKind::Logical:
+        if (p[0] == 0) return {};
+        return QVariant(p[0] != 0x80);
+    case FieldKind::Bcd: {
+        const String t = BcdText(p, f.sizeByte);
+        return t.isEmpty() ? QVariant() : QVariant(t);
+    }
+    case FieldKind::Bytes: {
+        bool allZero = true;
+        for (int i = 0; i < f.size; ++i) allZero = allZero && p[i] == 0;
+        return allZero ? QVariant() : QVariant(QByteArray(reinterpret_cast<const char*>(p), f.size));
+    }
+    case FieldKind::Memo: case FieldKind::FmtMemo: {
+        const QByteArray bytes = BlobValue(record, field);
+        if (bytes.isEmpty()) return {};
+        String text = Codec().Decode(bytes);
+        text.replace(u"\r\n"_qs, u"\n"_qs);
+        return text;
+    }
+    default: {
+        const QByteArray bytes = BlobValue(record, field);
+        return bytes.isEmpty() ? QVariant() : QVariant(bytes);
+    }
+    }
+}
+
+QByteArray ParadoxFile::ReadMb(qsizetype offset, qsizetype length) const
+{
+    if (mbFd_ < 0) Fail(u"its memo file (.MB) is missing"_qs);
+    if (offset < 0 || length < 0 || offset > mbSize_ || length > mbSize_ - offset)
+        Fail(u"a memo points outside the memo file"_qs);
+    QByteArray bytes(length, Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(mbFd_, bytes.data() + done, size_t(length - done), offset + done);
+        if (n <= 0) Fail(u"cannot read its memo file"_qs);
+        done += n;
+    }
+    return bytes;
+}
+
+QByteArray ParadoxFile::BlobValue(const char* record, int field) const
+{
+    const FieldDef& f = fields_[size_t(field)];
+    const int leader = f.Leader();
+    const auto* t = reinterpret_cast<const unsigned char*>(record + f.offset + leader);
+    const uint32_t oi = uint32_t(t[0]) | uint32_t(t[1]) << 8 | uint32_t(t[2]) << 16 | uint32_t(t[3]) << 24;
+    const uint32_t len = uint32_t(t[4]) | uint32_t(t[5]) << 8 | uint32_t(t[6]) << 16 | uint32_t(t[7]) << 24;
+    QByteArray value;
+    if (len == 0) return value;
+    if (len <= uint32_t(leader)) {
+        value = QByteArray(record + f.offset, len);
+    } else {
+        const qsizetype off = oi & 0xFFFFFF00u;
+        const int idx = int(oi & 0xFF);
+        if (off == 0) Fail(u"a memo of field \"%1\" is damaged"_qs.arg(f.name));
+        const QByteArray head = ReadMb(off, 12);
+        const auto* h = reinterpret_cast<const unsigned char*>(head.constData());
+        if (h[0] == 2) {
+            const uint32_t stored = uint32_t(h[3]) | uint32_t(h[4]) << 8 | uint32_t(h[5]) << 16 | uint32_t(h[6]) << 24;
+            const qsizetype units = h[1] | h[2] << 8;
+            if (idx != 0xFF || stored != len || units * kMbUnit < 9 + qsizetype(len))
+                Fail(u"a memo of field \"%1\" does not match the memo file"_qs.arg(f.name));
+            value = ReadMb(off + 9, len);
+        } else if (h[0] == 3) {
+            if (idx > 63) Fail(u"a memo of field \"%1\" does not match the memo file"_qs.arg(f.name));
+            const QByteArray e = ReadMb(off + 12 + 5 * idx, 5);
+            const auto* ep = reinterpret_cast<const unsigned char*>(e.constData());
+            const int start = ep[0], chunks = ep[1], last = ep[4];
+            if (start < 0x15 || chunks < 1 || last < 1 || last > 16 || (chunks - 1) * 16 + last != int(len) ||
+                start * 16 + int(len) > kMbUnit)
+                Fail(u"a memo of field \"%1\" does not match the memo file"_qs.arg(f.name));
+            value = ReadMb(off + start * 16, len);
+        } else {
+            Fail(u"a memo of field \"%1\" points to a free block of the memo file"_qs.arg(f.name));
+        }
+    }
+    if (f.kind == FieldKind::Graphic && value.size() >= 8 && value.startsWith(QByteArray(kGraphicPrefix, 4))) {
+        const auto* v = reinterpret_cast<const unsigned char*>(value.constData());
+        const uint32_t imageLen = uint32_t(v[4]) | uint32_t(v[5]) << 8 | uint32_t(v[6]) << 16 | uint32_t(v[7]) << 24;
+        if (imageLen == uint32_t(value.size() - 8)) value.remove(0, 8);
+    }
+    return value;
+}
+
+void ParadoxFile::SetValue(char* record, int field, const QVariant& value) const
+{
+    const FieldDef& f = fields_[size_t(field)];
+    auto* p = reinterpret_cast<unsigned char*>(record + f.offset);
+    std::memset(p, 0, size_t(f.size));
+    if (!value.isValid() || value.isNull()) return;
+    auto bad = [&](const String& why) { Fail(u"field \"%1\": %2"_qs.arg(f.name, why)); };
+    switch (f.kind) {
+    case FieldKind::Alpha: {
+        const String text = value.toString();
+        if (text.isEmpty()) return;
+        QByteArray bytes;
+        if (!codePage_ || !codePage_->Encode(text, bytes))
+            bad(u"the text holds a character that the table's code page cannot store"_qs);
+        if (bytes.contains('\0')) bad(u"the text holds a zero character"_qs);
+        if (bytes.size() > f.size) bad(u"the text is longer than %1 characters"_qs.arg(f.size));
+        std::memcpy(p, bytes.constData(), size_t(bytes.size()));
+        return;
+    }
+    case FieldKind::Short: case FieldKind::Long: case FieldKind::AutoInc: {
+        const qint64 v = value.toLongLong();
+        const qint64 max = f.size == 2 ? 32767 : 2147483647;
+        if (v < -max || v > max) bad(u"%1 is out of range (%2 to %3)"_qs.arg(v).arg(-max).arg(max));
+        WriteIntBE(p, f.size, v);
+        return;
+    }
+    case FieldKind::Date: {
+        const QDate d = value.toDate();
+        if (!d.isValid()) bad(u"not a valid date"_qs);
+        WriteIntBE(p, 4, d.toJulianDay() - kJulianOfDayZero);
+        return;
+    }
+    case FieldKind::Time: {
+        const QTime t = value.toTime();
+        if (!t.isValid()) bad(u"not a valid time"_qs);
+        WriteIntBE(p, 4, t.msecsSinceStartOfDay());
+        return;
+    }
+    case FieldKind::Money: case FieldKind::Number: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d)) bad(u"not a finite number"_qs);
+        WriteDouble(p, d);
+        return;
+    }
+    case FieldKind::Timestamp: {
+        const QDateTime dt = value.toDateTime();
+        if (!dt.isValid()) bad(u"not a valid date and time"_qs);
+        const double ms = double(dt.date().toJulianDay() - kJulianOfDayZero) * kMsPerDay + dt.time().msecsSinceStartOfDay();
+        WriteDouble(p, ms);
+        return;
+    }
+    case FieldKind::Logical:
+        p[0] = value.toBool() ? 0x81 : 0x80;
+        return;
+    case FieldKind::Bcd: {
+        String text = value.toString().trimmed();
+        const bool negative = text.startsWith(u'-');
+        if (negative || text.startsWith(u'+')) text.remove(0, 1);
+        String intPart = text.section(u'.', 0, 0), frac = text.section(u'.', 1);
+        if (text.count(u'.') > 1 || (intPart.isEmpty() && frac.isEmpty())) bad(u"not a decimal number"_qs);
+        for (QChar c : intPart + frac)
+            if (!c.isDigit() || c.unicode() > u'9') bad(u"not a decimal number"_qs);
+        while (intPart.size() > 1 && intPart.startsWith(u'0')) intPart.remove(0, 1);
+        if (frac.size() > f.sizeByte) frac.truncate(f.sizeByte);  // the field keeps that many decimals
+        if (intPart.size() > 32 - f.sizeByte) bad(u"the number has too many digits"_qs);
+        const String digits = intPart.rightJustified(32 - f.sizeByte, u'0') + frac.leftJustified(f.sizeByte, u'0');
+        const bool zero = !digits.contains(QRegularExpression(u"[1-9]"_qs));
+        const bool neg = negative && !zero;
+        p[0] = uint8_t((neg ? 0x40 : 0xC0) | f.sizeByte);
+        for (int i = 0; i < 16; ++i) {
+            uint8_t b = uint8_t((digits[2 * i].unicode() - u'0') << 4 | (digits[2 * i + 1].unicode() - u'0'));
+            p[1 + i] = neg ? uint8_t(~b) : b;
+        }
+        return;
+    }
+    case FieldKind::Bytes: {
+        const QByteArray b = value.toByteArray();
+        if (b.size() > f.size) bad(u"more than %1 bytes"_qs.arg(f.size));
+        std::memcpy(p, b.constData(), size_t(b.size()));
+        return;
+    }
+    default:
+        bad(u"a memo or picture is stored with StoreBlob"_qs);
+    }
+}
+
+// ---- writing ----
+
+void ParadoxFile::CheckWritable() const
+{
+    if (fileType_ == 0 || keyFields_ > 0)
+        Fail(u"it has a primary key; keyed tables are read-only in this program"_qs);
+    if (secondaryIndex_) Fail(u"it has secondary indexes; such tables are read-only in this program"_qs);
+    if (version_ < 5) Fail(u"its format (level 3) is read-only in this program"_qs);
+    if (protected_) Fail(u"it is write-protected"_qs);
+    if (needsRebuild_) Fail(u"it is damaged and needs a rebuild before it can be changed"_qs);
+    if (!codePage_) Fail(u"its code page (%1) is not supported for writing"_qs.arg(declaredCodePage_));
+    if (!writable_) Fail(u"the file is read-only"_qs);
+}
+
+void ParadoxFile::Dirty(qsizetype offset, qsizetype length)
+{
+    if (!dirty_.empty()) {
+        auto& last = dirty_.back();
+        if (offset >= last.first && offset <= last.first + last.second) {
+            last.second = std::max(last.second, offset + length - last.first);
+            return;
+        }
+    }
+    dirty_.push_back({offset, length});
+}
+
+void ParadoxFile::Flush()
+{
+    auto failWrite = [this] { Fail(u"cannot write the file: %1"_qs.arg(String::fromLocal8Bit(strerror(errno)))); };
+    if (statSize_ != data_.size() && ::ftruncate(fd_, data_.size()) != 0) failWrite();
+    for (const auto& [off, len] : dirty_) {
+        if (off >= data_.size()) continue;
+        const qsizetype n = std::min(len, data_.size() - off);
+        if (::pwrite(fd_, data_.constData() + off, size_t(n), off) != ssize_t(n)) failWrite();
+    }
+    dirty_.clear();
+    if (::fdatasync(fd_) != 0) failWrite();
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0) {
+        statSize_ = st.st_size;
+        statMtime_ = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+}
+
+void ParadoxFile::BeginChange()
+{
+    CheckWritable();
+    const qsizetype full = headerSize_ + qsizetype(fileBlocks_) * blockSize_;
+    if (data_.size() < full) {  // a file cut short inside its last block: write it whole
+        const qsizetype old = data_.size();
+        data_.resize(full);
+        std::memset(data_.data() + old, 0, size_t(full - old));
+        Dirty(old, full - old);
+    }
+    if (!changed_) {
+        changed_ = true;
+        uint8_t c = uint8_t(data_[0x2D]) + 1;
+        if (c < 2) c = 2;
+        data_[0x2D] = char(c);
+        Dirty(0x2D, 1);
+    }
+}
+
+void ParadoxFile::WriteCounters()
+{
+    PutU32(0x06, uint32_t(records_.size()));
+    PutU16(0x0A, uint16_t(usedBlocks_));
+    PutU16(0x0C, uint16_t(fileBlocks_));
+    PutU16(0x0E, uint16_t(chain_.empty() ? 0 : chain_.front()));
+    PutU16(0x10, uint16_t(chain_.empty() ? 0 : chain_.back()));
+    PutU16(0x3A, uint16_t(fileBlocks_));
+    PutU32(0x49, autoInc_);
+    PutU16(0x4D, uint16_t(firstFree_));
+    if (version_ >= 0x0A) PutU32(0x60, uint32_t(std::time(nullptr)));
+}
+
+int ParadoxFile::BlockRecords(int block) const
+{
+    const int add = int16_t(U16(BlockOffset(block) + 4));
+    return add < 0 ? 0 : add / recordSize_ + 1;
+}
+
+int ParadoxFile::NewBlock()
+{
+    int b;
+    if (firstFree_ != 0) {
+        b = firstFree_;
+        firstFree_ = U16(BlockOffset(b));
+    } else {
+        if (fileBlocks_ >= 65535) Fail(u"the table is full (no block numbers left)"_qs);
+        b = ++fileBlocks_;
+        data_.resize(BlockOffset(b) + blockSize_);
+    }
+    ++usedBlocks_;
+    std::memset(data_.data() + BlockOffset(b), 0, size_t(blockSize_));
+    PutU16(BlockOffset(b) + 4, uint16_t(-recordSize_));
+    Dirty(BlockOffset(b), blockSize_);
+    return b;
+}
+
+void ParadoxFile::FreeBlock(int block)
+{
+    const qsizetype off = BlockOffset(block);
+    std::memset(data_.data() + off, 0, size_t(blockSize_));
+    Dirty(off, blockSize_);
+    PutU16(off, uint16_t(firstFree_));
+    PutU16(off + 4, uint16_t(-recordSize_));
+    firstFree_ = block;
+    --usedBlocks_;
+}
+
+void ParadoxFile::UpdateRecord(int index, const char* record)
+{
+    BeginChange();
+    const qsizetype off = records_[size_t(index)];
+    std::memcpy(data_.data() + off, record, size_t(recordSize_));
+    Dirty(off, recordSize_);
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].kind == FieldKind::AutoInc) {
+            const QVariant v = Value(record, int(i));
+            if (v.isValid() && v.toLongLong() > autoInc_) autoInc_ = uint32_t(v.toLongLong());
+        }
+    WriteCounters();
+    Flush();
+}
+
+int ParadoxFile::AppendRecord(char* record)
+{
+    BeginChange();
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].kind != FieldKind::AutoInc) continue;
+        const QVariant v = Value(record, int(i));
+        if (!v.isValid()) SetValue(record, int(i), qint64(++autoInc_));
+        else if (v.toLongLong() > autoInc_) autoInc_ = uint32_t(v.toLongLong());
+    }
+    const int capacity = (blockSize_ - 6) / recordSize_;
+    int block = chain_.empty() ? 0 : chain_.back();
+    if (block == 0 || BlockRecords(block) >= capacity) {
+        const int nb = NewBlock();
+        if (block != 0) {
+            PutU16(BlockOffset(block), uint16_t(nb));
+            PutU16(BlockOffset(nb) + 2, uint16_t(block));
+        }
+        chain_.push_back(nb);
+        block = nb;
+    }
+    const qsizetype boff = BlockOffset(block);
+    const int count = BlockRecords(block);
+    const qsizetype off = boff + 6 + qsizetype(count) * recordSize_;
+    std::memcpy(data_.data() + off, record, size_t(recordSize_));
+    Dirty(off, recordSize_);
+    PutU16(boff + 4, uint16_t(count * recordSize_));
+    records_.push_back(uint32_t(off));
+    WriteCounters();
+    Flush();
+    return int(records_.size()) - 1;
+}
+
+void ParadoxFile::DeleteRecord(int index)
+{
+    BeginChange();
+    const qsizetype off = records_[size_t(index)];
+    const int block = int((off - headerSize_) / blockSize_) + 1;
+    const qsizetype boff = BlockOffset(block);
+    const int count = BlockRecords(block);
+    const int pos = int((off - boff - 6) / recordSize_);
+    char* base = data_.data() + boff + 6;
+    std::memmove(base + qsizetype(pos) * recordSize_, base + qsizetype(pos + 1) * recordSize_,
+                 size_t(count - pos - 1) * size_t(recordSize_));
+    std::memset(base + qsizetype(count - 1) * recordSize_, 0, size_t(recordSize_));
+    Dirty(boff + 6 + qsizetype(pos) * recordSize_, qsizetype(count - pos) * recordSize_);
+    PutU16(boff + 4, uint16_t((count - 1) * recordSize_ - recordSize_));
+    records_.erase(records_.begin() + index);
+    for (int i = 0; i < count - pos - 1; ++i) records_[size_t(index + i)] -= uint32_t(recordSize_);
+
+    if (count == 1) {  // the block is empty now
+        const auto it = std::find(chain_.begin(), chain_.end(), block);
+        const size_t ci = size_t(it - chain_.begin());
+        if (chain_.size() == 1) {
+            // The table is empty: it becomes a bare header, as a new empty table is.
+            chain_.clear();
+            fileBlocks_ = usedBlocks_ = firstFree_ = 0;
+            data_.resize(headerSize_);
+        } else if (ci == 0) {
+            // The chain keeps starting at its first block: the second block moves into it.
+            const int next = chain_[1];
+            const qsizetype noff = BlockOffset(next);
+            const int nextCount = BlockRecords(next);
+            std::memcpy(data_.data() + boff + 4, data_.constData() + noff + 4, size_t(blockSize_ - 4));
+            PutU16(boff, U16(noff));
+            PutU16(boff + 2, 0);
+            Dirty(boff, blockSize_);
+            const int after = U16(noff);
+            if (after) PutU16(BlockOffset(after) + 2, uint16_t(block));
+            for (int i = 0; i < nextCount; ++i) records_[size_t(index + i)] -= uint32_t(noff - boff);
+            chain_.erase(chain_.begin() + 1);
+            FreeBlock(next);
+        } else {
+            const int prev = chain_[ci - 1];
+            const int next = ci + 1 < chain_.size() ? chain_[ci + 1] : 0;
+            PutU16(BlockOffset(prev), uint16_t(next));
+            if (next) PutU16(BlockOffset(next) + 2, uint16_t(prev));
+            chain_.erase(it);
+            FreeBlock(block);
+        }
+    }
+    WriteCounters();
+    Flush();
+}
+
+void ParadoxFile::WriteMb(qsizetype offset, const QByteArray& bytes)
+{
+    auto failWrite = [this] { Fail(u"cannot write its memo file: %1"_qs.arg(String::fromLocal8Bit(strerror(errno)))); };
+    if (::pwrite(mbFd_, bytes.constData(), size_t(bytes.size()), offset) != ssize_t(bytes.size())) failWrite();
+    if (::fdatasync(mbFd_) != 0) failWrite();
+    mbSize_ = std::max(mbSize_, offset + bytes.size());
+}
+
+void ParadoxFile::StoreBlob(char* record, int field, const QByteArray& value)
+{
+    const FieldDef& f = fields_[size_t(field)];
+    const int leader = f.Leader();
+    auto* p = reinterpret_cast<unsigned char*>(record + f.offset);
+    std::memset(p, 0, size_t(f.size));
+    if (value.isEmpty()) return;
+    QByteArray stored = value;
+    if (f.kind == FieldKind::Graphic) {
+        QByteArray prefix(kGraphicPrefix, 4);
+        const uint32_t n = uint32_t(value.size());
+        for (int i = 0; i < 4; ++i) prefix += char(n >> (8 * i));
+        stored.prepend(prefix);
+    }
+    if (stored.size() > 0x7FFFFFF0) Fail(u"field \"%1\": the value is too large"_qs.arg(f.name));
+    const uint32_t len = uint32_t(stored.size());
+    uint32_t offsetIndex = 0;
+    uint16_t mod = 0;
+    if (len <= uint32_t(leader) && f.kind != FieldKind::Graphic) {
+        std::memcpy(p, stored.constData(), len);
+    } else {
+        CheckWritable();
+        if (mbFd_ < 0) Fail(u"its memo file (.MB) is missing"_qs);
+        if (mbSize_ < kMbUnit || mbSize_ % kMbUnit != 0) Fail(u"its memo file is damaged"_qs);
+        const QByteArray head = ReadMb(0, 5);
+        mod = uint16_t(uint8_t(head[3]) | uint8_t(head[4]) << 8);
+        if (mod == 0) {
+            mod = 1;
+            WriteMb(3, QByteArray("\x01\x00", 2));
+        }
+        if (len > uint32_t(kSubAllocThreshold)) {
+            const qsizetype units = (9 + qsizetype(len) + kMbUnit - 1) / kMbUnit;
+            if (units > 65535) Fail(u"field \"%1\": the value is too large"_qs.arg(f.name));
+            QByteArray block(units * kMbUnit, '\0');
+            auto* b = reinterpret_cast<unsigned char*>(block.data());
+            b[0] = 2;
+            b[1] = uint8_t(units);
+            b[2] = uint8_t(units >> 8);
+            for (int i = 0; i < 4; ++i) b[3 + i] = uint8_t(len >> (8 * i));
+            b[7] = uint8_t(mod);
+            b[8] = uint8_t(mod >> 8);
+            std::memcpy(b + 9, stored.constData(), len);
+            const qsizetype at = mbSize_;
+            WriteMb(at, block);
+            offsetIndex = uint32_t(at) | 0xFF;
+        } else {
+            const int chunks = int((len + 15) / 16);
+            if (subBlock_ == 0 || subNextEntry_ < 0 || subNextChunk_ + chunks > 256) {
+                subBlock_ = mbSize_;
+                subData_ = QByteArray(kMbUnit, '\0');
+                subData_[0] = 3;
+                subData_[1] = 1;
+                subNextChunk_ = 0x15;
+                subNextEntry_ = 63;
+            }
+            const int e = 12 + 5 * subNextEntry_;
+            subData_[e] = char(subNextChunk_);
+            subData_[e + 1] = char(chunks);
+            subData_[e + 2] = char(mod);
+            subData_[e + 3] = char(mod >> 8);
+            subData_[e + 4] = char(len - 16 * uint32_t(chunks - 1));
+            std::memcpy(subData_.data() + subNextChunk_ * 16, stored.constData(), len);
+            WriteMb(subBlock_, subData_);
+            offsetIndex = uint32_t(subBlock_) | uint32_t(subNextEntry_);
+            --subNextEntry_;
+            subNextChunk_ += chunks;
+        }
+        // The leader holds the value's first bytes (a picture's, not its prefix).
+        const QByteArray& lead = f.kind == FieldKind::Graphic ? value : stored;
+        std::memcpy(p, lead.constData(), size_t(std::min<qsizetype>(leader, lead.size())));
+    }
+    unsigned char* t = p + leader;
+    for (int i = 0; i < 4; ++i) t[i] = uint8_t(offsetIndex >> (8 * i));
+    for (int i = 0; i < 4; ++i) t[4 + i] = uint8_t(len >> (8 * i));
+    t[8] = uint8_t(mod);
+    t[9] = uint8_t(mod >> 8);
+}
+
+// ---- creating ----
+
+void ParadoxFile::Create(const String& dbPath, const std::vector<NewField>& defs, int codePage)
+{
+    auto fail = [&](const String& what) {
+        throw EDatabaseError(u"Table \"%1\": %2"_qs.arg(QFileInfo(dbPath).fileName(), what));
+    };
+    const Driver* driver = nullptr;
+    for (const Driver& d : kDrivers)
+        if (d.codePage == codePage) driver = &d;
+    const CodePage* cp = CodePage::ForNumber(codePage);
+    if (!driver || !cp) fail(u"code page %1 is not supported"_qs.arg(codePage));
+    const int n = int(defs.size());
+    if (n < 1 || n > 255) fail(u"a table has 1 to 255 fields"_qs);
+    QByteArray info, names;
+    int recordSize = 0;
+    bool hasBlob = false;
+    for (const NewField& d : defs) {
+        const int sizeByte = FixedSize(d.kind) && d.kind != FieldKind::Bcd ? FixedSize(d.kind) : d.sizeByte;
+        const int bytes = RecordBytes(d.kind, sizeByte);
+        if (!KnownKind(uint8_t(d.kind)) || bytes == 0) fail(u"field \"%1\" has a wrong size"_qs.arg(d.name));
+        QByteArray name;
+        if (d.name.isEmpty() || d.name.size() > 25 || !cp->Encode(d.name, name))
+            fail(u"field name \"%1\" cannot be stored"_qs.arg(d.name));
+        info += char(d.kind);
+        info += char(sizeByte);
+        names += name + '\0';
+        recordSize += bytes;
+        FieldDef def{d.name, d.kind, sizeByte, bytes, 0};
+        hasBlob = hasBlob || def.IsBlob();
+    }
+    int blockKb = 2;
+    while (blockKb < 32 && recordSize > blockKb * 1024 - 6) blockKb *= 2;
+    if (recordSize > blockKb * 1024 - 6) fail(u"the record is too long"_qs);
+    const int tnl = 261;
+    const QByteArray sortId = QByteArray(driver->id) + '\0';
+    const int F = 0x78 + 2 * n + 4 + 4 * n + tnl + int(names.size());
+    const int S = F + 2 * n;
+    const int real = S + int(sortId.size());
+    const int headerSize = (real + 0x7FF) / 0x800 * 0x800;
+
+    QByteArray h(headerSize, '\0');
+    auto u16 = [&](int off, int v) { h[off] = char(v); h[off + 1] = char(v >> 8); };
+    auto u32 = [&](int off, uint32_t v) { for (int i = 0; i < 4; ++i) h[off + i] = char(v >> (8 * i)); };
+    u16(0x00, recordSize);
+    u16(0x02, headerSize);
+    h[0x04] = 2;
+    h[0x05] = char(blockKb);
+    u16(0x21, n);
+    u32(0x25, 0xFF00FF00u);
+    h[0x29] = char(driver->sortByte);
+    h[0x2D] = 2;
+    h[0x2E] = 1;
+    h[0x39] = 0x0C;
+    h[0x3E] = 0x1F;
+    h[0x3F] = 0x0F;
+    u16(0x51, real);
+    h[0x56] = 0x20;
+    u16(0x58, 0x010C);
+    u16(0x5A, 0x010C);
+    u32(0x60, uint32_t(std::time(nullptr)));
+    u16(0x64, n + 1);
+    u16(0x66, F - 0x58);
+    u16(0x6A, codePage);
+    h[0x6C] = 1;
+    h[0x6D] = 1;
+    u16(0x6E, S - 0x58);
+    h.replace(0x78, info.size(), info);
+    const QByteArray tableName = QFile::encodeName(QFileInfo(dbPath).fileName()).left(tnl - 1);
+    const int tn = 0x78 + 2 * n + 4 + 4 * n;
+    h.replace(tn, tableName.size(), tableName);
+    h.replace(tn + tnl, names.size(), names);
+    for (int i = 0; i < n; ++i) u16(F + 2 * i, i + 1);
+    h.replace(S, sortId.size(), sortId);
+
+    auto write = [&](const String& path, const QByteArray& bytes) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+            !file.flush() || ::fsync(file.handle()) != 0)
+            fail(u"cannot create %1: %2"_qs.arg(path, file.errorString()));
+    };
+    if (hasBlob) {
+        QByteArray mb(kMbUnit, '\0');
+        const char head[] = "\x00\x01\x00\x01\x00\x82\x73\x02\x00\x29\x00\x00\x10\x00\x10\x00\x10\x40\x00\x00\x08";
+        mb.replace(0, sizeof head - 1, QByteArray(head, sizeof head - 1));
+        mb[0x29] = char(0xA1);
+        mb[0x2A] = 0x02;
+        const QFileInfo fi(dbPath);
+        const bool lower = fi.suffix() == fi.suffix().toLower();
+        write(fi.dir().filePath(fi.completeBaseName() + (lower ? u".mb"_qs : u".MB"_qs)), mb);
+    }
+    write(dbPath, h);
+}
+
+}  // namespace db

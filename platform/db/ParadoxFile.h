@@ -1,0 +1,131 @@
+#pragma once
+// One Paradox table on disk (.DB with its .MB): the header, the records in chain order,
+// value encodings and in-place changes. Everything that can go wrong with a file ends in
+// EDatabaseError; nothing here trusts a number read from a file before checking it.
+#include "CodePage.h"
+#include "rtl/Exception.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+enum class FieldKind : uint8_t {
+    Alpha = 0x01, Date = 0x02, Short = 0x03, Long = 0x04, Money = 0x05, Number = 0x06,
+    Logical = 0x09, Memo = 0x0C, Blob = 0x0D, FmtMemo = 0x0E, Ole = 0x0F, Graphic = 0x10,
+    Time = 0x14, Timestamp = 0x15, AutoInc = 0x16, Bcd = 0x17, Bytes = 0x18,
+};
+
+struct FieldDef {
+    String name;
+    FieldKind kind;
+    int sizeByte;  // as declared: text length, BCD decimals, blob size
+    int size;      // bytes in the record
+    int offset;    // within the record
+    bool IsBlob() const;
+    bool IsText() const { return kind == FieldKind::Alpha; }
+    bool IsMemo() const { return kind == FieldKind::Memo || kind == FieldKind::FmtMemo; }
+    int Leader() const { return size - 10; }
+};
+
+// Description of a new table (tools, tests).
+struct NewField {
+    String name;
+    FieldKind kind;
+    int sizeByte = 0;  // text length, BCD decimals or blob size; ignored for fixed-size kinds
+};
+
+class ParadoxFile {
+public:
+    // Opens `dbPath`; `name` is how messages call the table. codePage 0 takes the table's own.
+    static std::unique_ptr<ParadoxFile> Open(const String& dbPath, const String& name, int codePage = 0);
+    // Creates an empty unkeyed level-7 table (and its .MB when it has blob fields).
+    static void Create(const String& dbPath, const std::vector<NewField>& fields, int codePage);
+    ~ParadoxFile();
+
+    const String& Name() const { return name_; }
+    const std::vector<FieldDef>& Fields() const { return fields_; }
+    int RecordSize() const { return recordSize_; }
+    int RecordCount() const { return int(records_.size()); }
+    int FileVersion() const { return version_; }
+    int CodePageNumber() const { return codePage_ ? codePage_->Number() : declaredCodePage_; }
+    const CodePage& Codec() const;
+    const String& SortOrderId() const { return sortOrderId_; }
+    int SortByte() const { return sortByte_; }
+    int BlockSize() const { return blockSize_; }
+    int KeyFields() const { return keyFields_; }
+    int AutoIncCounter() const { return int(autoInc_); }
+    bool Changed() const;  // the file differs from what was read (another program wrote it)
+
+    // Raw record bytes, valid until the next change.
+    const char* Record(int index) const { return data_.constData() + records_[size_t(index)]; }
+    // Decoded values: an invalid QVariant for blank; QString, qint64, double, bool, QDate, QTime,
+    // QDateTime (UTC), QByteArray; BCD as a decimal QString with ".".
+    QVariant Value(const char* record, int field) const;
+    // The whole value of a blob field (graphics without the stored prefix).
+    QByteArray BlobValue(const char* record, int field) const;
+    // Encodes a non-blob value into a record buffer; an invalid QVariant stores blank.
+    void SetValue(char* record, int field, const QVariant& value) const;
+
+    // Changes; each is on disk (written and flushed) when it returns.
+    void CheckWritable() const;
+    // Stores `value` for a blob field: writes it into the .MB when it does not fit the record
+    // and fills the record's leader and trailer.
+    void StoreBlob(char* record, int field, const QByteArray& value);
+    void UpdateRecord(int index, const char* record);
+    int AppendRecord(char* record);  // returns the new index; fills autoincrement fields
+    void DeleteRecord(int index);
+
+private:
+    ParadoxFile() = default;
+    void ReadHeader();
+    void ReadChain();
+    [[noreturn]] void Fail(const String& what) const;
+    void Dirty(qsizetype offset, qsizetype length);
+    void Flush();
+    uint16_t U16(qsizetype off) const;
+    uint32_t U32(qsizetype off) const;
+    void PutU16(qsizetype off, uint16_t v);
+    void PutU32(qsizetype off, uint32_t v);
+    qsizetype BlockOffset(int block) const { return headerSize_ + qsizetype(block - 1) * blockSize_; }
+    int BlockRecords(int block) const;
+    int NewBlock();
+    void FreeBlock(int block);
+    void WriteCounters();
+    void BeginChange();
+    QByteArray ReadMb(qsizetype offset, qsizetype length) const;
+    void WriteMb(qsizetype offset, const QByteArray& bytes);
+
+    String name_, path_, mbPath_;
+    int fd_ = -1;
+    bool writable_ = false;
+    mutable int mbFd_ = -1;
+    qsizetype mbSize_ = 0;
+    QByteArray data_;  // the whole .DB file
+    std::vector<uint32_t> records_;  // file offset of each record, in chain order
+    std::vector<int> chain_;         // data blocks in chain order
+    std::vector<std::pair<qsizetype, qsizetype>> dirty_;
+    bool changed_ = false;     // counters bumped in this session
+    int64_t statSize_ = 0, statMtime_ = 0;
+
+    std::vector<FieldDef> fields_;
+    int recordSize_ = 0, headerSize_ = 0, blockSize_ = 0, fileType_ = 0, version_ = 0;
+    int fileBlocks_ = 0, firstBlock_ = 0, lastBlock_ = 0, firstFree_ = 0, usedBlocks_ = 0;
+    int keyFields_ = 0, sortByte_ = 0, declaredCodePage_ = 0;
+    uint32_t autoInc_ = 0;
+    bool encrypted_ = false, protected_ = false, needsRebuild_ = false, secondaryIndex_ = false;
+    String sortOrderId_;
+    const CodePage* codePage_ = nullptr;
+    // The sub-allocated .MB block this session appended and still fills.
+    qsizetype subBlock_ = 0;
+    QByteArray subData_;
+    int subNextChunk_ = 0, subNextEntry_ = -1;
+    uint16_t mbModCount_ = 1;
+};
+
+}  // namespace db
