@@ -1,0 +1,12 @@
+#pragma once
+// The program's four catalogue tables: own firms, bank accounts, clients, goods and services.
+#include "rtl/String.h"
+
+namespace catalogues {
+
+// Creates "customer.db", "stock.db", "Details.db" and "Firm.db" (with their .MB files) in `folder`
+// (a Windows or native path; created when missing), unkeyed, code page 1251, with demo rows.
+// Throws EDatabaseError when a table is there already or cannot be written.
+void Make(const String& folder);
+
+}  // namespace catalogues
