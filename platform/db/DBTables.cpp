@@ -743,7 +743,10 @@ void TTable::Refresh()
 // ---- TDataSource ----
 
 TDataSource::TDataSource(TTable* dataSet) { SetDataSet(dataSet); }
-TDataSource::~TDataSource() { SetDataSet(nullptr); }
+TDataSource::~TDataSource()
+{
+    if (dataSet_) dataSet_->RemoveListener(tableListener_);
+}
 
 void TDataSource::SetDataSet(TTable* dataSet)
 {
