@@ -1,0 +1,132 @@
+#include "Printers.h"
+
+#include "Widgets_p.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+class TPrinter::PrinterCanvas : public TCanvas {
+public:
+    explicit PrinterCanvas(TPrinter* printer) : printer_(printer) {}
+
+protected:
+    QPaintDevice* Device() override
+    {
+        if (!printer_->printing_)
+            throw EPrinter(u"Printer is not currently printing"_qs);
+        return printer_->printer_.get();
+    }
+
+private:
+    TPrinter* printer_;
+};
+
+TPrinter::TPrinter() = default;
+TPrinter::~TPrinter()
+{
+    if (canvas_)
+        canvas_->Release();
+}
+
+void TPrinter::EnsurePrinter()
+{
+    EnsureQtApplication();
+    if (printer_)
+        return;
+    if (outputFileName_.isEmpty() && QPrinterInfo::defaultPrinter().isNull())
+        throw EPrinter(u"There is no default printer currently selected"_qs);
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_->setResolution(600);
+    printer_->setFullPage(true);
+    printer_->setPageSize(QPageSize(QPageSize::A4));
+    printer_->setPageOrientation(orientation_ == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (!outputFileName_.isEmpty()) {
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setOutputFileName(outputFileName_);
+    }
+}
+
+QPrinter& TPrinter::QtPrinter()
+{
+    EnsurePrinter();
+    return *printer_;
+}
+
+int TPrinter::PageWidth()
+{
+    EnsurePrinter();
+    return printer_->pageLayout().fullRectPixels(printer_->resolution()).width();
+}
+
+int TPrinter::PageHeight()
+{
+    EnsurePrinter();
+    return printer_->pageLayout().fullRectPixels(printer_->resolution()).height();
+}
+
+void TPrinter::SetOrientation(TPrinterOrientation o)
+{
+    if (printing_)
+        throw EPrinter(u"Cannot perform this operation while printing"_qs);
+    orientation_ = o;
+    if (printer_)
+        printer_->setPageOrientation(o == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+void TPrinter::SetOutputFileName(const String& fileName)
+{
+    outputFileName_ = fileName;
+    if (canvas_)
+        canvas_->Release();
+    printer_.reset();
+}
+
+void TPrinter::BeginDoc()
+{
+    if (printing_)
+        throw EPrinter(u"Printing in progress"_qs);
+    EnsurePrinter();
+    if (!title_.isEmpty())
+        printer_->setDocName(title_);
+    printing_ = true;
+    try {
+        Canvas()->Painter();
+    } catch (...) {
+        printing_ = false;
+        throw EPrinter(u"Printer selected is not valid"_qs);
+    }
+}
+
+void TPrinter::EndDoc()
+{
+    if (!printing_)
+        throw EPrinter(u"Printer is not currently printing"_qs);
+    canvas_->Release();
+    printing_ = false;
+    ++documents_;
+}
+
+void TPrinter::Abort()
+{
+    if (!printing_)
+        return;
+    printer_->abort();
+    canvas_->Release();
+    printing_ = false;
+}
+
+TCanvas* TPrinter::Canvas()
+{
+    if (!canvas_)
+        canvas_ = std::make_unique<PrinterCanvas>(this);
+    return canvas_.get();
+}
+
+TPrinter* Printer()
+{
+    static TPrinter printer;
+    return &printer;
+}

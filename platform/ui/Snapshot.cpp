@@ -1,0 +1,20 @@
+#include "Snapshot.h"
+
+#include "Forms.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+void SaveControlImage(TControl* control, const String& pngFileName)
+{
+    QWidget* widget = control->Widget();
+    if (auto* form = dynamic_cast<TForm*>(control))
+        widget = form->ClientWidget();
+    if (!widget)
+        throw Exception(u"The control has no window to render"_qs);
+    widget->ensurePolished();
+    const QImage image = widget->grab().toImage();
+    if (!image.save(pngFileName, "PNG"))
+        throw EFCreateError(u"Cannot create file \"%1\""_qs.arg(pngFileName));
+}
