@@ -3,8 +3,8 @@
 // take the keyboard focus). Each control owns one Qt widget.
 //
 // Props field order, for every control kind:
-//   Name, Parent, Left, Top, Width, Height, <the kind's own fields>, Visible, Enabled, Color,
-//   ParentColor, Font, ParentFont, Hint, ShowHint, Anchors, TabOrder, Tag, PopupMenu, <events>
+//   Name, Parent, Left, Top, Width, Height, <the kind's own fields>, Visible, Enabled, Font,
+//   ParentFont, Color, ParentColor, Hint, ShowHint, Anchors, TabOrder, Tag, PopupMenu, <events>
 #include "Component.h"
 #include "Graphics.h"
 
@@ -23,10 +23,10 @@ class ControlEventFilter;
 #define UI_PROPS_TAIL                                                                               \
     std::optional<bool> Visible{};                                                                  \
     std::optional<bool> Enabled{};                                                                  \
-    std::optional<TColor> Color{};                                                                  \
-    std::optional<bool> ParentColor{};                                                              \
     std::optional<TFontSpec> Font{};                                                                \
     std::optional<bool> ParentFont{};                                                               \
+    std::optional<TColor> Color{};                                                                  \
+    std::optional<bool> ParentColor{};                                                              \
     String Hint{};                                                                                  \
     bool ShowHint = false;                                                                          \
     std::optional<TAnchors> Anchors{};                                                              \

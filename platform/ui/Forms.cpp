@@ -2,6 +2,8 @@
 
 #include "Dialogs.h"
 #include "Widgets_p.h"
+#include "rtl/Files.h"
+#include "rtl/Shell.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -459,6 +461,7 @@ void ResetApplication()
 {
     delete Application;
     Screen->SetActiveForm(nullptr);
+    ResetQuitPosted();
     Application = new TApplication;
 }
 
@@ -480,7 +483,7 @@ String TApplication::ExeName() const
 {
     if (!exeName_.isEmpty())
         return exeName_;
-    return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : String();
+    return QCoreApplication::instance() ? ToWindowsPath(QCoreApplication::applicationFilePath()) : String();
 }
 
 void TApplication::AddForm(TForm* form)
@@ -502,12 +505,19 @@ void TApplication::Run()
     EnsureQtApplication();
     running_ = true;
     HandleEvent([this] {
-        if (mainForm_ && !terminated_)
+        if (mainForm_ && !Terminated())
             mainForm_->Show();
     });
-    if (!terminated_)
+    // The quit message may have been posted before the loop started (it ends the loop at once).
+    if (!Terminated())
         QCoreApplication::exec();
     running_ = false;
+    terminated_ = true;
+}
+
+bool TApplication::Terminated() const
+{
+    return terminated_ || QuitPosted();
 }
 
 void TApplication::Terminate()

@@ -93,9 +93,10 @@ public:
     void Initialize();
     String Title() const { return title_; }
     void SetTitle(const String& title);
-    // The path of the running program file.
+    // The path of the running program file, in the Windows view ("C:\\...").
     String ExeName() const;
-    void SetExeName(const String& path) { exeName_ = path; }
+    // A harness names the program file it stands for (a Windows path).
+    void SetExeName(const String& windowsPath) { exeName_ = windowsPath; }
 
     template <class T>
     void CreateForm(T*& reference)
@@ -108,10 +109,11 @@ public:
 
     TForm* MainForm() const { return mainForm_; }
     // Shows the main form and runs the message loop until the main form closes, Terminate or
-    // the quit message.
+    // the quit message (PostQuitMessage).
     void Run();
     void Terminate();
-    bool Terminated() const { return terminated_; }
+    // The run is over or ending: Terminate was called or the quit message posted.
+    bool Terminated() const;
     void ProcessMessages();
     // The standard error box: the exception's message, captioned with the title.
     void ShowException(const Exception& e);
