@@ -1,5 +1,7 @@
 // The main program's entry: start-up, then the message loop.
+#include "Startup.h"
+
 int main()
 {
-    return 0;
+    return RunProgram();
 }

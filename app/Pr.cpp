@@ -1,0 +1,11 @@
+#include "Pr.h"
+
+TPrintDlgZyk* PrintDlgZyk = nullptr;
+
+void InitializePr()
+{
+}
+
+void TPrintDlgZyk::CreateComponents()
+{
+}

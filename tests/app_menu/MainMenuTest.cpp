@@ -1,0 +1,140 @@
+// The main menu: its window and buttons, the buttons' actions and closing.
+#include "ProgramRun.h"
+
+#include "Document.h"
+#include "Menu.h"
+#include "Unit1.h"
+#include "updater/Updater.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace {
+
+// A run past start-up with the VAT prompt answered.
+struct StartedRun : ProgramRun {
+    explicit StartedRun(Place place = InstallFolder) : ProgramRun(place)
+    {
+        dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s);
+        EXPECT_TRUE(start());
+    }
+};
+
+const QStringList kDefaultChoices{"20%", "ФАКТУРА", "", QString(76, '.'), "неначисляване на ДДС и за нулева ставка"};
+
+} // namespace
+
+TEST(MainMenu, WindowAndButtonsAsDesigned)
+{
+    StartedRun run;
+    EXPECT_EQ(Main->Caption(), u"Tallora 2007 - Меню"_s);
+    EXPECT_EQ(Main->BorderStyle(), bsDialog);
+    EXPECT_EQ(Main->BorderIcons(), TBorderIcons(biSystemMenu));
+    EXPECT_EQ(Main->ClientWidth(), 360);
+    EXPECT_EQ(Main->ClientHeight(), 600);
+    EXPECT_EQ(Main->Color(), RGB(223, 223, 223));
+    EXPECT_EQ(Main->Font().Name(), u"Arial"_s);
+    EXPECT_EQ(Main->Font().Height(), -11);
+    EXPECT_EQ(Main->Font().Charset(), RUSSIAN_CHARSET);
+
+    struct Button {
+        TSpeedButton* button;
+        const char16_t* caption;
+        int left, top, height, spacing, glyphWidth, glyphHeight;
+    };
+    const Button buttons[] = {
+        {Main->SpeedButton5, u"Собствени фирми", 0, 0, 120, 4, 100, 78},
+        {Main->SpeedButton6, u"Банкови сметки", 0, 120, 120, 4, 98, 81},
+        {Main->SpeedButton3, u"Стоки и Услуги", 0, 240, 120, 4, 87, 80},
+        {Main->SpeedButton7, u"Клиенти", 0, 360, 120, 4, 57, 93},
+        {Main->SpeedButton2, u"Таблица", 180, 0, 120, 4, 96, 92},
+        {Main->SpeedButton4, u"Към фактурата", 180, 120, 120, 4, 101, 80},
+        {Main->SpeedButton1, u"Отпечатай и съхрани", 180, 240, 120, 4, 87, 95},
+        {Main->SpeedButton10, u"Нова фактура", 180, 360, 121, 0, 101, 80},
+        {Main->SpeedButton9, u"Обновяване", 180, 480, 120, 4, 77, 81},
+    };
+    for (const Button& b : buttons) {
+        SCOPED_TRACE(b.button->Name().toStdString());
+        EXPECT_EQ(b.button->Caption(), String::fromUtf16(b.caption));
+        EXPECT_EQ(b.button->BoundsRect(), Rect(b.left, b.top, b.left + 180, b.top + b.height));
+        EXPECT_TRUE(b.button->Flat());
+        EXPECT_TRUE(b.button->Enabled());
+        EXPECT_EQ(b.button->Layout(), blGlyphTop);
+        EXPECT_EQ(b.button->Spacing(), b.spacing);
+        EXPECT_EQ(b.button->Glyph()->Width(), b.glyphWidth);
+        EXPECT_EQ(b.button->Glyph()->Height(), b.glyphHeight);
+        EXPECT_EQ(b.button->Font().Name(), u"Arial"_s);
+        EXPECT_EQ(b.button->Font().Height(), -13);
+        EXPECT_EQ(b.button->Font().Style(), TFontStyles(fsBold));
+        EXPECT_EQ(b.button->Font().Charset(), RUSSIAN_CHARSET);
+    }
+}
+
+TEST(MainMenu, TableShowsTheLineEditor)
+{
+    StartedRun run;
+    Main->SpeedButton2->UserClick();
+    EXPECT_TRUE(Form1->Visible());
+}
+
+TEST(MainMenu, UpdateWithNoNewerBuildSaysTheVersionIsCurrent)
+{
+    StartedRun run;
+    run.dialogs.expectMessageBox(u"Вашата версия на програмата е актуална!"_s, MB_ICONWARNING).withCaption(String());
+    Main->SpeedButton9->UserClick();
+    EXPECT_FALSE(UpdateI->Visible());
+}
+
+TEST(MainMenu, PrintAndStoreShowsADocumentBuiltEarlierInTheRun)
+{
+    StartedRun run;
+    DocumentBuilt = true;
+    Main->SpeedButton1->UserClick();
+    EXPECT_TRUE(Doc->Visible());
+}
+
+TEST(MainMenu, ClosingSavesTheRememberedChoicesAndEndsTheRun)
+{
+    StartedRun run;
+    Form1->Settings->SetStrings(1, u"ПРОФОРМА ФАКТУРА"_s);
+    Main->Show();
+    Main->UserClose();
+
+    QStringList expected = kDefaultChoices;
+    expected[1] = "ПРОФОРМА ФАКТУРА";
+    EXPECT_EQ(run.memTxtLines(), expected);
+    EXPECT_TRUE(run.readFile("mem.txt").endsWith("\r\n"));
+    EXPECT_EQ(run.shell.quitCodes, std::vector<int>{1});
+}
+
+TEST(MainMenu, ClosingSavesIntoTheStartDirectoryEvenAfterItChanged)
+{
+    StartedRun run(ProgramRun::OtherFolder);
+    const QString elsewhere = run.driveC();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere));
+    Main->UserClose();
+    EXPECT_EQ(run.memTxtLines(), kDefaultChoices);
+    EXPECT_FALSE(QFile::exists(elsewhere + "/mem.txt"));
+}
+
+TEST(MainMenu, ClosingIntoAFolderThatRefusesTheFileKeepsTheProgramRunning)
+{
+    StartedRun run;
+    Main->Show();
+    {
+        ReadOnlyFolder locked(run.workDir());
+        if (!locked.active())
+            GTEST_SKIP() << "this file system cannot make a folder refuse new files";
+        run.dialogs.expectError(u"Cannot create file C:\\Program Files\\Tallora 2007\\mem.txt"_s);
+        Main->UserClose();
+        EXPECT_TRUE(Main->Visible());
+        EXPECT_TRUE(run.shell.quitCodes.empty());
+        EXPECT_FALSE(Application->Terminated());
+        EXPECT_FALSE(run.exists("mem.txt"));
+    }
+    // A later close tries again.
+    Main->UserClose();
+    EXPECT_EQ(run.memTxtLines(), kDefaultChoices);
+    EXPECT_EQ(run.shell.quitCodes, std::vector<int>{1});
+}
