@@ -8,6 +8,8 @@
 #include "Unit4.h"
 #include "updater/Updater.h"
 
+#include "rtl/Files.h"
+
 #include <gtest/gtest.h>
 
 TEST(StartUp, CreatesTheSixFormsInOrderHiddenWithTheMenuAsMainForm)
@@ -63,7 +65,7 @@ TEST(StartUp, DeletesTheLeftoversOfUpdatesAndOlderVersions)
         for (const QString& name : c.present)
             run.writeFile(name, name == "mem.txt" ? QByteArray("20%\r\n") : QByteArray("x"));
         // The files are gone before the first window, the VAT prompt, shows.
-        run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s).then([&] {
+        run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s).whileOpen([&] {
             for (const QString& name : c.present)
                 EXPECT_EQ(run.exists(name), c.remaining.contains(name)) << name.toStdString();
         });

@@ -40,7 +40,6 @@ ProgramRun::ProgramRun(Place place)
     previousDir_ = QDir::currentPath();
     QDir::setCurrent(workDir_);
 
-    SetDialogService(&dialogs);
     SetShellBackend(&shell);
     Printer()->SetOutputFileName(pdfFile());
 }
@@ -58,7 +57,6 @@ ProgramRun::~ProgramRun()
 
     Printer()->SetOutputFileName(String());
     SetShellBackend(nullptr);
-    SetDialogService(nullptr);
     QDir::setCurrent(previousDir_);
     if (hadDriveC_)
         qputenv("TALLORA_DRIVE_C", previousDriveC_);

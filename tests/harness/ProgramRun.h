@@ -30,7 +30,7 @@ public:
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;  // installed while the run lives
     ShellRecorder shell;
 
     // Start-up as the program's main function does it, without the message loop. False when an

@@ -6,8 +6,6 @@
 
 #include "ui/Snapshot.h"
 
-#include "rtl/Files.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -43,7 +41,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: menu-snapshot FILE.png\n");
         return 2;
     }
-    const String target = ToWindowsPath(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
+    const QString target = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     QTemporaryDir temp;
     const QString workDir = temp.path() + "/drive_c/Program Files/Tallora 2007";
     qputenv("TALLORA_DRIVE_C", (temp.path() + "/drive_c").toUtf8());
