@@ -16,6 +16,7 @@
 #include <ctime>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +88,9 @@ double Sample(const char* self)
     const pid_t child = fork();
     if (child == 0) {
         dup2(out[1], STDOUT_FILENO);
+        // The platform's notes would bury the figures.
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDERR_FILENO);
         close(out[0]);
         close(out[1]);
         execl(self, self, "--child", static_cast<char*>(nullptr));

@@ -8,6 +8,8 @@
 #include "Unit4.h"
 #include "updater/Updater.h"
 
+#include "Catalogues.h"
+
 #include "rtl/Cp1251.h"
 
 #include <gtest/gtest.h>
@@ -110,8 +112,11 @@ void ProgramRun::writeMemTxt(const QStringList& lines) const
 
 void ProgramRun::putCatalogues() const
 {
-    // Filled in once the catalogue maker's library is in the build.
-    ADD_FAILURE() << "the catalogue tables cannot be made yet";
+    try {
+        catalogues::Make(dbDir());
+    } catch (const Exception& e) {
+        ADD_FAILURE() << "the catalogue tables: " << e.Message().toStdString();
+    }
 }
 
 ReadOnlyFolder::ReadOnlyFolder(QString folder) : folder_(std::move(folder))
