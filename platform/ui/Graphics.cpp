@@ -1,5 +1,7 @@
 #include "Graphics.h"
 
+#include "rtl/Files.h"
+
 #include "Bmp.h"
 #include "TextMetrics.h"
 #include "Widgets_p.h"
@@ -386,17 +388,17 @@ void TBitmap::SaveToFile(const String& fileName) const
     else if (pixelFormat_ == pf24bit)
         bits = 24;
     const QByteArray data = EncodeBmp(image, bits);
-    QFile file(fileName);
+    QFile file(ToNativePath(fileName));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
         throw EFCreateError(u"Cannot create file \"%1\". %2"_qs.arg(fileName, file.errorString()));
 }
 
 void TBitmap::LoadFromFile(const String& fileName)
 {
-    QImageReader reader(fileName);
+    QImageReader reader(ToNativePath(fileName));
     QImage image = reader.read();
     if (image.isNull()) {
-        if (!QFile::exists(fileName))
+        if (!QFile::exists(reader.fileName()))
             throw EFOpenError(u"Cannot open file \"%1\". The file does not exist"_qs.arg(fileName));
         throw Exception(u"Bitmap image is not valid: %1"_qs.arg(fileName));
     }
