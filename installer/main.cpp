@@ -1,5 +1,7 @@
-// The installer's entry: start-up, then the message loop.
+// The installer's entry.
+#include "Install.h"
+
 int main()
 {
-    return 0;
+    return installer::RunInstaller();
 }

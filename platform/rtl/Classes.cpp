@@ -52,10 +52,10 @@ void TStringList::LoadFromFile(const String& fileName)
 {
     QFile file(ToNativePath(fileName));
     if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(u"Cannot open file "_s + fileName + u". "_s + file.errorString());
+        throw EFOpenError(u"Cannot open file "_s + fileName);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EFOpenError(u"Cannot read file "_s + fileName + u". "_s + file.errorString());
+        throw EFOpenError(u"Cannot read file "_s + fileName);
     SetText(Cp1251::Decode(bytes));
 }
 
