@@ -1,7 +1,7 @@
 // Developer command: renders the document page, as start-up leaves it, to a PNG file.
 //   render-page page.png
-// The program is started in a scratch working directory, every input box is confirmed with
-// its offered value, and nothing is shown on screen.
+// The program is started in a scratch working directory with a scratch drive C, every input box
+// is confirmed with its offered value, and nothing is shown on screen.
 #include "Document.h"
 #include "Startup.h"
 
@@ -46,6 +46,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QTemporaryDir scratch;
+    qputenv("TALLORA_DRIVE_C", (scratch.path() + "/drive_c").toUtf8());
     if (!scratch.isValid() || !QDir::setCurrent(scratch.path())) {
         std::fprintf(stderr, "render-page: cannot make a scratch working directory\n");
         return 1;
