@@ -12,6 +12,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cmath>
 
 // ---- the widgets' plumbing -----------------------------------------------------------------
 
@@ -480,8 +481,9 @@ void TControl::FollowAnchors(int parentWidth, int parentHeight)
         else
             left = parentWidth - anchorOrigin_.Right - width;
     } else if (!(anchors_ & akLeft)) {
-        // Neither edge: keeps its centre's share of the width.
-        left = anchorOrigin_.Left + (parentWidth - anchorParentWidth_) / 2;
+        // Neither edge: the centre keeps its share of the parent's width.
+        const int centre = anchorOrigin_.Left + width_ / 2;
+        left = int(std::lround(double(centre) * parentWidth / std::max(1, anchorParentWidth_))) - width_ / 2;
     }
     if (anchors_ & akBottom) {
         if (anchors_ & akTop)
@@ -489,7 +491,8 @@ void TControl::FollowAnchors(int parentWidth, int parentHeight)
         else
             top = parentHeight - anchorOrigin_.Bottom - height;
     } else if (!(anchors_ & akTop)) {
-        top = anchorOrigin_.Top + (parentHeight - anchorParentHeight_) / 2;
+        const int centre = anchorOrigin_.Top + height_ / 2;
+        top = int(std::lround(double(centre) * parentHeight / std::max(1, anchorParentHeight_))) - height_ / 2;
     }
     const TRect origin = anchorOrigin_;
     const int pw = anchorParentWidth_, ph = anchorParentHeight_;

@@ -278,12 +278,12 @@ TBitmap::~TBitmap()
 
 int TBitmap::Width() const
 {
-    return image_->width();
+    return width_;
 }
 
 int TBitmap::Height() const
 {
-    return image_->height();
+    return height_;
 }
 
 bool TBitmap::Empty() const
@@ -305,9 +305,17 @@ void TBitmap::SetSize(int width, int height)
 {
     if (canvas_)
         canvas_->Release();
-    if (width == Width() && height == Height())
+    width = std::max(0, width);
+    height = std::max(0, height);
+    if (width == width_ && height == height_)
         return;
-    QImage resized(std::max(0, width), std::max(0, height), QImage::Format_RGB32);
+    width_ = width;
+    height_ = height;
+    if (width == 0 || height == 0) {
+        *image_ = QImage();
+        return;
+    }
+    QImage resized(width, height, QImage::Format_RGB32);
     resized.fill(Qt::white);
     if (!image_->isNull() && !resized.isNull()) {
         QPainter p(&resized);
@@ -354,6 +362,8 @@ void TBitmap::Assign(const TBitmap& other)
     if (canvas_)
         canvas_->Release();
     *image_ = other.Image();
+    width_ = other.width_;
+    height_ = other.height_;
     pixelFormat_ = other.pixelFormat_;
 }
 
@@ -370,6 +380,8 @@ void TBitmap::SetImage(const QImage& image)
     if (canvas_)
         canvas_->Release();
     *image_ = image;
+    width_ = image.width();
+    height_ = image.height();
     switch (image.depth()) {
     case 1: pixelFormat_ = pf1bit; break;
     case 8: pixelFormat_ = pf8bit; break;

@@ -179,8 +179,8 @@ public:
 
 private:
     class BitmapCanvas;
-    void Detach() const;
     std::unique_ptr<QImage> image_;
+    int width_ = 0, height_ = 0;  // kept apart: a bitmap may have one side before the other
     TPixelFormat pixelFormat_ = pfDevice;
     std::unique_ptr<BitmapCanvas> canvas_;
 };

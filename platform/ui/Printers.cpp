@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cmath>
+
 class TPrinter::PrinterCanvas : public TCanvas {
 public:
     explicit PrinterCanvas(TPrinter* printer) : printer_(printer) {}
@@ -55,16 +57,26 @@ QPrinter& TPrinter::QtPrinter()
     return *printer_;
 }
 
+QSize TPrinter::PagePixels()
+{
+    // The whole sheet: its size in millimetres at the printer's resolution, to the nearest pixel.
+    QSizeF mm = printer_->pageLayout().pageSize().size(QPageSize::Millimeter);
+    if (printer_->pageLayout().orientation() == QPageLayout::Landscape)
+        mm.transpose();
+    const double dpi = printer_->resolution();
+    return QSize(int(std::lround(mm.width() / 25.4 * dpi)), int(std::lround(mm.height() / 25.4 * dpi)));
+}
+
 int TPrinter::PageWidth()
 {
     EnsurePrinter();
-    return printer_->pageLayout().fullRectPixels(printer_->resolution()).width();
+    return PagePixels().width();
 }
 
 int TPrinter::PageHeight()
 {
     EnsurePrinter();
-    return printer_->pageLayout().fullRectPixels(printer_->resolution()).height();
+    return PagePixels().height();
 }
 
 void TPrinter::SetOrientation(TPrinterOrientation o)

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QPrinter;
+class QSize;
 
 enum TPrinterOrientation { poPortrait, poLandscape };
 
@@ -42,6 +43,7 @@ public:
 private:
     class PrinterCanvas;
     void EnsurePrinter();
+    QSize PagePixels();
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<PrinterCanvas> canvas_;
     TPrinterOrientation orientation_ = poPortrait;

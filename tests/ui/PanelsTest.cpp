@@ -1,0 +1,81 @@
+#include "UiTestSupport.h"
+
+namespace {
+using PanelsTest = UiFixture;
+}
+
+TEST_F(PanelsTest, AnAutoSizedPanelFollowsItsVisibleChildrenAndThenRunsItsResizeHook)
+{
+    TForm* form = NewForm();
+    std::vector<std::pair<int, int>> resizes;
+    TPanel* panel = Create<TPanel>(form, {.Left = 72, .Top = 120, .Width = 232, .Height = 112, .AutoSize = true,
+                                          .BevelOuter = bvNone, .Color = clWhite,
+                                          .OnResize = [&](TObject* s) {
+                                              auto* p = static_cast<TPanel*>(s);
+                                              resizes.emplace_back(p->Width(), p->Height());
+                                          }});
+    TLabel* name = Create<TLabel>(form, {.Parent = panel, .Left = 72, .Top = 0, .Caption = u"...."_qs,
+                                         .Font = Arial(13)});
+    TLabel* last = Create<TLabel>(form, {.Parent = panel, .Left = 0, .Top = 96, .Caption = u"ИН:"_qs,
+                                         .Font = Arial(13, true)});
+    EXPECT_EQ(panel->Height(), 96 + 16);
+    EXPECT_EQ(panel->Width(), 72 + name->Width());
+    ASSERT_FALSE(resizes.empty());
+    EXPECT_EQ(resizes.back(), std::make_pair(panel->Width(), panel->Height()));
+
+    // Grows with a longer caption, shrinks when the lowest child goes; the hook sees the new size.
+    name->SetCaption(u"Много дълго име на клиент, второ име"_qs);
+    EXPECT_EQ(panel->Width(), 72 + name->Width());
+    EXPECT_EQ(resizes.back().first, panel->Width());
+    last->Hide();
+    EXPECT_EQ(panel->Height(), 16);
+    EXPECT_EQ(resizes.back().second, 16);
+    // The same size again runs no hook.
+    const size_t count = resizes.size();
+    name->SetLeft(72);
+    EXPECT_EQ(resizes.size(), count);
+}
+
+TEST_F(PanelsTest, AnchoredControlsFollowTheEdgesOfTheirParent)
+{
+    TForm* form = NewForm(691, 396);
+    struct Case {
+        const char* what;
+        TAnchors anchors;
+        TRect expected;  // after the client area grows by 100 x 50
+    } cases[] = {
+        {"left top", akLeft | akTop, {8, 64, 8 + 100, 64 + 40}},
+        {"all four", akLeft | akTop | akRight | akBottom, {8, 64, 8 + 200, 64 + 90}},
+        {"left top right", akLeft | akTop | akRight, {8, 64, 8 + 200, 64 + 40}},
+        {"top right", akTop | akRight, {108, 64, 108 + 100, 64 + 40}},
+        // Without either edge of a direction, the centre keeps its share of the parent's size.
+        {"right only", akRight, {108, 95 - 20, 108 + 100, 95 + 20}},      // 84 * 446 / 396 = 94.6
+        {"top only", akTop, {66 - 50, 64, 66 + 50, 64 + 40}},             // 58 * 791 / 691 = 66.4
+    };
+    std::vector<TControl*> controls;
+    for (const Case& c : cases)
+        controls.push_back(Create<TPanel>(form, {.Left = 8, .Top = 64, .Width = 100, .Height = 40, .Anchors = c.anchors}));
+    form->SetClientSize(791, 446);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(controls[i]->BoundsRect(), cases[i].expected) << cases[i].what;
+    // Back to the stored size: back to the stored places.
+    form->SetClientSize(691, 396);
+    for (TControl* c : controls)
+        EXPECT_EQ(c->BoundsRect(), (TRect{8, 64, 108, 104}));
+}
+
+TEST_F(PanelsTest, ActionsRunSynchronouslyAndLetExceptionsTravel)
+{
+    TForm* form = NewForm();
+    int runs = 0;
+    TActionList* list = Create<TActionList>(form, {.Name = u"ActionList1"_qs});
+    TAction* resized = Create<TAction>(form, {.Name = u"Resized"_qs, .ActionList = list, .Caption = u"Resized"_qs,
+                                             .OnExecute = [&](TObject*) {
+                                                 if (++runs == 2)
+                                                     throw Exception(u"layout"_qs);
+                                             }});
+    EXPECT_TRUE(resized->Execute());
+    EXPECT_THROW(resized->Execute(), Exception);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(list->ActionCount(), 1);
+}
