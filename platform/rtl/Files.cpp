@@ -51,13 +51,19 @@ QStringList Components(const String& path)
 
 String DriveCRoot()
 {
+    QString root;
     const QByteArray configured = qgetenv("TALLORA_DRIVE_C");
-    if (!configured.isEmpty())
-        return QDir::cleanPath(QString::fromLocal8Bit(configured));
-    QString dataHome = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
-    if (dataHome.isEmpty())
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    return QDir::cleanPath(dataHome + QStringLiteral("/tallora/drive_c"));
+    if (!configured.isEmpty()) {
+        root = QDir::cleanPath(QString::fromLocal8Bit(configured));
+    } else {
+        QString dataHome = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+        if (dataHome.isEmpty())
+            dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+        root = QDir::cleanPath(dataHome + QStringLiteral("/tallora/drive_c"));
+    }
+    // A drive is always there: its folder is made on first use.
+    QDir().mkpath(root);
+    return root;
 }
 
 String ToNativePath(const String& windowsPath)

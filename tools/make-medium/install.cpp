@@ -1,0 +1,29 @@
+// install-medium MEDIUM: installs from a medium as "Съгласен съм" does, without showing a window,
+// then ends. The install folder is C:\Program Files\Tallora 2007 of the drive C in force.
+#include "Install.h"
+#include "Unit2.h"
+
+#include <QDir>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: install-medium MEDIUM\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "install-medium: no medium at %s\n", argv[1]);
+        return 1;
+    }
+    installer::StartInstaller();
+    try {
+        installer::Form2->SpeedButton1->Click();
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "install-medium: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
