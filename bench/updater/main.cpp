@@ -1,7 +1,12 @@
 // Download of a 50 MB program file from a loopback server: the internet functions read in blocks
 // of 1024 bytes into a file, as the updater does, against curl fetching the same file in the same
-// run. Prints the best of several rounds for each and their ratio (goal: at least 0.9).
+// run. Prints the best of several rounds for each and their ratio (goal: at least 0.9), and the
+// whole of "Инсталирай" on the update form (download with the gauge and the caption after every
+// block, signature check, swap) for the same file.
 #include "LoopbackServer.h"
+#include "ProgramRun.h"
+#include "updater/UpdateService.h"
+#include "updater/Updater.h"
 #include "rtl/Classes.h"
 #include "rtl/Internet.h"
 
@@ -9,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sodium.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,6 +58,30 @@ double DownloadWithCurl(const std::string& url, const QString& target)
     return curl.readAllStandardOutput().toDouble();
 }
 
+// Seconds for "Инсталирай" in a started program, the update already found; negative when the
+// result is not the expected one. Without a signature on the server the install ends after the
+// download, before the check: that measures the download with the gauge and the caption.
+double InstallThroughTheForm(const LoopbackServer& server, qsizetype size, bool signatureServed)
+{
+    ProgramRun run;
+    run.writeFile(u"Tallora2007.exe"_s, "the program that runs now");
+    run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s);
+    if (!run.start())
+        return -1;
+    UpdateI->Edit1->SetText(QString::fromStdString(server.Root()) + u"/DALVOSOFT/Tallora2007.exe"_s);
+    UpdateI->UpdateAvailable = true;
+    run.dialogs.expectMessageBox(signatureServed ? u"Обновяването на програмата завърши успешно!"_s
+                                                 : u"Обновяването на програмата не може да бъде извършено!"_s,
+                                 signatureServed ? MB_ICONWARNING : MB_ICONERROR);
+    QElapsedTimer timer;
+    timer.start();
+    UpdateI->SpeedButton1->Click();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const bool complete = UpdateI->CGauge1->Progress() == size && UpdateI->Caption() == u"100%"_s;
+    const bool swapped = QFileInfo(run.path(u"Tallora2007.exe"_s)).size() == size;
+    return complete && swapped == signatureServed ? seconds : -1;
+}
+
 }  // namespace
 
 int main()
@@ -79,5 +110,41 @@ int main()
     std::printf("  curl:                       %8.1f ms  %8.1f MB/s\n", bestCurl * 1000, megabytes / bestCurl);
     std::printf("  internet functions, 1024 B: %8.1f ms  %8.1f MB/s\n", best * 1000, megabytes / best);
     std::printf("  ratio to curl:              %8.2f (goal >= 0.90)\n", bestCurl / best);
+
+    // The same file through the form: first with no signature on the server (download only),
+    // then signed with a key of this run (the whole install).
+    double bestFormDownload = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        const double download = InstallThroughTheForm(server, kFileSize, false);
+        if (download < 0) {
+            std::fprintf(stderr, "bench_updater: the download through the form failed\n");
+            return 1;
+        }
+        bestFormDownload = std::min(bestFormDownload, download);
+    }
+    std::printf("  download on the form:       %8.1f ms  %8.1f MB/s (gauge and caption after every block)\n",
+                bestFormDownload * 1000, megabytes / bestFormDownload);
+    std::printf("  ratio to curl:              %8.2f (goal >= 0.90)\n", bestCurl / bestFormDownload);
+
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES], secretKey[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_keypair(publicKey, secretKey);
+    crypto_sign_state state;
+    crypto_sign_init(&state);
+    crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(body.constData()), uint64_t(body.size()));
+    QByteArray signature(crypto_sign_BYTES, Qt::Uninitialized);
+    crypto_sign_final_create(&state, reinterpret_cast<unsigned char*>(signature.data()), nullptr, secretKey);
+    server.Serve("/DALVOSOFT/Tallora2007.exe.sig", {.body = signature});
+    UpdateServiceTesting::UsePublicKey(std::string(reinterpret_cast<const char*>(publicKey), sizeof publicKey));
+    double bestInstall = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        const double install = InstallThroughTheForm(server, kFileSize, true);
+        if (install < 0) {
+            std::fprintf(stderr, "bench_updater: the install through the form failed\n");
+            return 1;
+        }
+        bestInstall = std::min(bestInstall, install);
+    }
+    std::printf("  whole install on the form:  %8.1f ms  %8.1f MB/s (download, signature check, swap)\n",
+                bestInstall * 1000, megabytes / bestInstall);
     return 0;
 }

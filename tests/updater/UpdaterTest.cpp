@@ -152,7 +152,7 @@ TEST_F(Updater, TheMenuShowsTheFormOnlyForANewerBuildAndSaysCurrentWhenTheServer
 TEST_F(Updater, AVersionTextThatIsNoWholeNumberIsAConversionErrorAndChangesNothing)
 {
     findUpdate();
-    for (const QByteArray text : {QByteArray("1.1.0.11\r\n"), QByteArray("1.1.0.11 "), QByteArray("<html>")}) {
+    for (const QByteArray& text : {QByteArray("1.1.0.11\r\n"), QByteArray("1.1.0.11 "), QByteArray("<html>")}) {
         serveVersion(text);
         try {
             UpdateI->CheckForUpdate();
