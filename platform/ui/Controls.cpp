@@ -216,6 +216,12 @@ void TControl::AttachWidget(QWidget* widget)
     ColorChanged();
 }
 
+void TControl::WatchWidget(QWidget* widget)
+{
+    if (widget && filter_)
+        widget->installEventFilter(filter_);
+}
+
 void TControl::ApplyControlProps(const String& name, TWinControl* parent, std::optional<int> left,
                                  std::optional<int> top, std::optional<int> width, std::optional<int> height,
                                  std::optional<bool> visible, std::optional<bool> enabled,

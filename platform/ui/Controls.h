@@ -134,6 +134,8 @@ protected:
 
     // The widget this control shows itself with; called once by the kind's constructor.
     void AttachWidget(QWidget* widget);
+    // Input of an inner widget (a combo box's edit field) counts as the control's own.
+    void WatchWidget(QWidget* widget);
     // Hooks for the kinds.
     virtual void FontChanged();
     virtual void ColorChanged();

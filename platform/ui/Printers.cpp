@@ -1,6 +1,7 @@
 #include "Printers.h"
 
 #include "Widgets_p.h"
+#include "rtl/Files.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -47,7 +48,7 @@ void TPrinter::EnsurePrinter()
     printer_->setPageOrientation(orientation_ == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (!outputFileName_.isEmpty()) {
         printer_->setOutputFormat(QPrinter::PdfFormat);
-        printer_->setOutputFileName(outputFileName_);
+        printer_->setOutputFileName(ToNativePath(outputFileName_));
     }
 }
 

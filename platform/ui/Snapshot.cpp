@@ -1,6 +1,7 @@
 #include "Snapshot.h"
 
 #include "Forms.h"
+#include "rtl/Files.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -15,6 +16,6 @@ void SaveControlImage(TControl* control, const String& pngFileName)
         throw Exception(u"The control has no window to render"_qs);
     widget->ensurePolished();
     const QImage image = widget->grab().toImage();
-    if (!image.save(pngFileName, "PNG"))
+    if (!image.save(ToNativePath(pngFileName), "PNG"))
         throw EFCreateError(u"Cannot create file \"%1\""_qs.arg(pngFileName));
 }

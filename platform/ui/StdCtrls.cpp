@@ -3,6 +3,7 @@
 #include "Forms.h"
 #include "TextMetrics.h"
 #include "Widgets_p.h"
+#include "rtl/Files.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -431,10 +432,10 @@ TComboBox::TComboBox(TComponent* owner) : TWinControl(owner), combo_(new QComboB
 {
     color_ = clWindow;
     tabStop_ = true;
-    combo_->setEditable(true);
-    combo_->setInsertPolicy(QComboBox::NoInsert);
     combo_->setMaxVisibleItems(8);
     AttachWidget(combo_);
+    combo_->setEditable(true);
+    PrepareEditField();
     auto fire = [this] {
         if (OnChange)
             Dispatch([this] { OnChange(this); });
@@ -518,16 +519,43 @@ void TComboBox::SetStyle(TComboBoxStyle style)
     CodeChange guard(combo_);
     style_ = style;
     const bool editable = style != csDropDownList && style != csOwnerDrawFixed && style != csOwnerDrawVariable;
-    if (combo_->isEditable() != editable)
+    if (combo_->isEditable() != editable) {
         combo_->setEditable(editable);
-    if (editable) {
-        combo_->setInsertPolicy(QComboBox::NoInsert);
-        if (combo_->completer()) {
-            combo_->completer()->setCompletionMode(QCompleter::InlineCompletion);
-            combo_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
-        }
+        PrepareEditField();
     }
     ColorChanged();
+}
+
+void TComboBox::PrepareEditField()
+{
+    if (!combo_->isEditable())
+        return;
+    combo_->setInsertPolicy(QComboBox::NoInsert);
+    // Completion is ours (KeyPress), the platform's way.
+    combo_->setCompleter(nullptr);
+    WatchWidget(combo_->lineEdit());
+}
+
+bool TComboBox::KeyPress(wchar_t& key)
+{
+    if (!TWinControl::KeyPress(key))
+        return false;
+    if (!combo_->isEditable() || key < 32)
+        return true;
+    QLineEdit* edit = combo_->lineEdit();
+    // The text before the selection plus the typed character, completed from the first item
+    // that begins with it (case aside); the typed part keeps its case, the rest is selected.
+    const String typed = (edit->hasSelectedText() ? edit->text().left(edit->selectionStart()) : edit->text())
+                       + QChar(char16_t(key));
+    for (int i = 0; i < combo_->count(); ++i) {
+        const String item = combo_->itemText(i);
+        if (item.startsWith(typed, Qt::CaseInsensitive)) {
+            edit->setText(typed + item.mid(typed.size()));
+            edit->setSelection(int(typed.size()), int(item.size() - typed.size()));
+            return false;
+        }
+    }
+    return true;
 }
 
 int TComboBox::ItemCount() const
@@ -729,7 +757,7 @@ void TMemoLines::SetText(const String& text)
 
 void TMemoLines::LoadFromFile(const String& fileName)
 {
-    QFile file(fileName);
+    QFile file(ToNativePath(fileName));
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(u"Cannot open file \"%1\". %2"_qs.arg(fileName, file.errorString()));
     SetText(String::fromUtf8(file.readAll()));

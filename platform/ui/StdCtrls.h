@@ -111,8 +111,6 @@ private:
     bool settingText_ = false;
 };
 
-class TStrings;
-
 class TComboBox : public TWinControl {
 public:
     struct Props {
@@ -161,8 +159,11 @@ public:
 protected:
     void FontChanged() override;
     void ColorChanged() override;
+    // Completes the typed text from the items, as the platform's combo box does.
+    bool KeyPress(wchar_t& key) override;
 
 private:
+    void PrepareEditField();
     QComboBox* combo_;
     TComboBoxStyle style_ = csDropDown;
 };

@@ -15,5 +15,6 @@
 #include "ui/Grids.h"
 #include "ui/Menus.h"
 #include "ui/Printers.h"
+#include "ui/Snapshot.h"
 #include "ui/StdCtrls.h"
 #include "ui/Types.h"
