@@ -1,0 +1,196 @@
+// The line editor's start: remembered choices from "mem.txt", the VAT prompt and the rate.
+#include "ProgramRun.h"
+
+#include "Document.h"
+#include "Menu.h"
+#include "Unit1.h"
+
+#include "rtl/Cp1251.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <optional>
+
+namespace {
+
+const QString Dots = QString(76, u'.');
+const QString DefaultTreatment = u"неначисляване на ДДС и за нулева ставка"_s;
+const QStringList Defaults = {u"20%"_s, u"ФАКТУРА"_s, QString(), Dots, DefaultTreatment};
+
+QStringList SettingsLines() { return Form1->Settings->Lines(); }
+
+QStringList PickerTexts()
+{
+    return {Form1->ComboBox2->Text(), Form1->ComboBox1->Text(), Form1->ComboBox4->Text(),
+            Form1->ComboBox5->Text()};
+}
+
+QString RateCaption(const QString& rate) { return u"Данъчна ставка "_s + rate + u"%\nразмер на данъка:"_s; }
+
+}  // namespace
+
+struct MemTxtCase {
+    const char* name;
+    std::optional<QByteArray> file;  // nothing: no "mem.txt"
+    QString offered;                 // the prompt's pre-filled text
+    QStringList settings;            // after start-up (answer: OK on what is offered)
+    QStringList pickers;
+};
+
+class MemTxt : public testing::TestWithParam<MemTxtCase> {};
+
+TEST_P(MemTxt, RemembersChoicesAndCompletesThemToFiveLines)
+{
+    const MemTxtCase& c = GetParam();
+    ProgramRun run;
+    if (c.file)
+        run.writeFile(u"mem.txt"_s, *c.file);
+    run.dialogs.expectInputQuery(u"ДДС"_s).expectValue(c.offered).answer(c.offered);
+    ASSERT_TRUE(run.start());
+
+    EXPECT_EQ(SettingsLines(), c.settings);
+    EXPECT_EQ(PickerTexts(), c.pickers);
+
+    Main->Close();
+    QStringList written = c.settings;
+    EXPECT_EQ(run.memTxtLines(), written);
+    EXPECT_TRUE(run.readFile(u"mem.txt"_s).endsWith("\r\n"));
+}
+
+const QByteArray ThreeLines = Cp1251::Encode(u"9%\r\nПРОФОРМА ФАКТУРА\r\nКредитно известие\r\n"_s);
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEditor, MemTxt,
+    testing::Values(
+        MemTxtCase{"Missing", std::nullopt, u"20%"_s, Defaults,
+                   {u"ФАКТУРА"_s, QString(), Dots, DefaultTreatment}},
+        MemTxtCase{"Empty", QByteArray(), u"20%"_s,
+                   {u"20%"_s, QString(), QString(), QString(), QString()},
+                   {QString(), QString(), QString(), QString()}},
+        MemTxtCase{"ThreeLines", ThreeLines, u"9%"_s,
+                   {u"9%"_s, u"ПРОФОРМА ФАКТУРА"_s, u"Кредитно известие"_s, QString(), QString()},
+                   {u"ПРОФОРМА ФАКТУРА"_s, u"Кредитно известие"_s, QString(), QString()}},
+        MemTxtCase{"LfOnlyNoLastLineEnd",
+                   Cp1251::Encode(u"9\nПРОФОРМА ФАКТУРА\n\nчл. 113, ал. 9\nнулева ставка"_s), u"9"_s,
+                   {u"9"_s, u"ПРОФОРМА ФАКТУРА"_s, QString(), u"чл. 113, ал. 9"_s, u"нулева ставка"_s},
+                   {u"ПРОФОРМА ФАКТУРА"_s, QString(), u"чл. 113, ал. 9"_s, u"нулева ставка"_s}},
+        MemTxtCase{"SevenLinesKeepTheirTail",
+                   Cp1251::Encode(u"20%\r\nФАКТУРА\r\n\r\nчл. 22, ал. 2\r\nначисляване на ДДС\r\nпет\r\nшест\r\n"_s),
+                   u"20%"_s,
+                   {u"20%"_s, u"ФАКТУРА"_s, QString(), u"чл. 22, ал. 2"_s, u"начисляване на ДДС"_s, u"пет"_s,
+                    u"шест"_s},
+                   {u"ФАКТУРА"_s, QString(), u"чл. 22, ал. 2"_s, u"начисляване на ДДС"_s}}),
+    [](const testing::TestParamInfo<MemTxtCase>& info) { return std::string(info.param.name); });
+
+TEST(LineEditor, UnreadableMemTxtIsReportedAndTheDefaultsAreUsed)
+{
+    ProgramRun run;
+    // A file that exists but whose reading fails.
+    ASSERT_TRUE(QFile::link(u"/proc/self/mem"_s, run.path(u"mem.txt"_s)));
+    run.dialogs.expectError(u"Cannot read file"_s);
+    run.dialogs.expectInputQuery(u"ДДС"_s).expectValue(u"20%"_s).answer(u"20%"_s);
+    ASSERT_TRUE(run.start());
+
+    EXPECT_EQ(SettingsLines(), Defaults);
+    EXPECT_EQ(Form1->StringGrid1->Cells(1, 0), u"Наименование на стоките или услугите"_s);
+    EXPECT_EQ(Form1->CurrencyText, u"лв"_s);
+    EXPECT_DOUBLE_EQ(VatRate, 0.2);
+}
+
+struct RateCase {
+    QString answer;      // empty with cancel = true: Cancel at the prompt
+    bool cancel;
+    QString line0;       // line 0 of the remembered choices afterwards
+    QString captionRate; // between "Данъчна ставка " and "%"
+    double rate;
+    QString error;       // start of the error box's text, if one is shown
+};
+
+class VatPrompt : public testing::TestWithParam<RateCase> {};
+
+TEST_P(VatPrompt, SetsTheRateAndItsCaption)
+{
+    const RateCase& c = GetParam();
+    ProgramRun run;
+    run.writeMemTxt({u"9%"_s, u"ФАКТУРА"_s, QString(), Dots, DefaultTreatment});
+    if (c.cancel)
+        run.dialogs.expectInputQuery(u"ДДС"_s).expectValue(u"9%"_s).cancel();
+    else
+        run.dialogs.expectInputQuery(u"ДДС"_s).answer(c.answer);
+    if (!c.error.isEmpty())
+        run.dialogs.expectError(c.error);
+    ASSERT_TRUE(run.start());
+
+    EXPECT_EQ(Form1->Settings->Strings(0), c.line0);
+    EXPECT_EQ(Form1->Label2->Caption(), RateCaption(c.captionRate));
+    EXPECT_DOUBLE_EQ(VatRate, c.rate);
+    // Start-up goes on after a refused rate.
+    EXPECT_NE(Doc, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEditor, VatPrompt,
+    testing::Values(
+        RateCase{u"20%"_s, false, u"20%"_s, u"20"_s, 0.2, {}},
+        RateCase{u"20"_s, false, u"20"_s, u"20"_s, 0.2, {}},
+        RateCase{u"9"_s, false, u"9"_s, u"9"_s, 0.09, {}},
+        RateCase{u"0"_s, false, u"0"_s, u"0"_s, 0.0, {}},
+        RateCase{u"100"_s, false, u"100"_s, u"100"_s, 1.0, {}},
+        RateCase{u"150%"_s, false, u"150%"_s, u"150"_s, 1.5, {}},
+        RateCase{u"20.7"_s, false, u"20.7"_s, u"20.7"_s, 0.2, {}},
+        RateCase{u"-0.5"_s, false, u"-0.5"_s, u"-0.5"_s, 0.0, {}},
+        RateCase{{}, true, u"9%"_s, u"9"_s, 0.09, {}},
+        RateCase{u"%20"_s, false, u"%20"_s, QString(), 0.2, u"''"_s},
+        RateCase{u"20,5"_s, false, u"20,5"_s, u"20,5"_s, 0.2, u"'20,5'"_s},
+        RateCase{u"-5%"_s, false, u"-5%"_s, u"-5"_s, 0.2, u"Ставката на ДДС не може да бъде отрицателна"_s}));
+
+TEST(LineEditor, PickersFollowEveryUserChange)
+{
+    ProgramRun run;
+    run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s);
+    ASSERT_TRUE(run.start());
+
+    Form1->ComboBox5->UserSelects(2);  // "нулева ставка"
+    EXPECT_EQ(Doc->Label20->Caption(), u"/основание за нулева ставка/"_s);
+    EXPECT_EQ(Doc->Label20->Left(), Doc->Label19->Left());
+    EXPECT_EQ(Form1->Settings->Strings(4), u"нулева ставка"_s);
+
+    Form1->ComboBox1->UserSelects(1);
+    Form1->ComboBox1->UserSelects(0);  // the empty item
+    EXPECT_EQ(Doc->Label21->Caption(), QString());
+    EXPECT_EQ(Form1->Settings->Strings(2), QString());
+
+    Form1->ComboBox2->UserTypes(u"ПРОФОРМА"_s);
+    EXPECT_EQ(Doc->Label1->Caption(), Form1->ComboBox2->Text());
+    EXPECT_EQ(Form1->Settings->Strings(1), Form1->ComboBox2->Text());
+    EXPECT_TRUE(Form1->ComboBox2->Text().startsWith(u"ПРОФОРМА"_s));
+
+    Form1->ComboBox4->UserSelects(2);
+    EXPECT_EQ(Doc->Label19->Caption(), u"чл. 113, ал. 9"_s);
+    EXPECT_EQ(Form1->Settings->Strings(3), u"чл. 113, ал. 9"_s);
+
+    // Code that sets a picker's text runs no handler.
+    Form1->ComboBox4->SetText(u"чл. 44, т. 3"_s);
+    EXPECT_EQ(Form1->Settings->Strings(3), u"чл. 113, ал. 9"_s);
+
+    Main->Close();
+    EXPECT_EQ(run.memTxtLines().at(4), u"нулева ставка"_s);
+}
+
+TEST(LineEditor, HelpShowsThirteenRows)
+{
+    ProgramRun run;
+    run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s);
+    ASSERT_TRUE(run.start());
+    QString shown;
+    run.dialogs.expectMessage(u"чл. 28с(Е)(3) 77/388/ЕЕС-за доставки"_s).capture(&shown);
+    Form1->SpeedButton2->Click();
+    const QStringList rows = shown.split(u'\n');
+    ASSERT_EQ(rows.size(), 13);
+    EXPECT_EQ(rows[0], u"чл. 28с(Е)(3) 77/388/ЕЕС-за доставки на стоки като посредник в тристранна операция"_s);
+    EXPECT_EQ(rows[10], u"1. получател по доставката е лице, регистрирано за целите на ДДС в друга държава членка;"_s);
+    EXPECT_TRUE(rows[12].startsWith(u"чл. 86, ал. 1 ППЗДДС"_s));
+    EXPECT_TRUE(rows[12].endsWith(u"в които не се посочва данък."_s));
+}
