@@ -152,13 +152,13 @@ TEST(LineEditor, PickersFollowEveryUserChange)
     run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s);
     ASSERT_TRUE(run.start());
 
-    Form1->ComboBox5->UserSelects(2);  // "нулева ставка"
+    Form1->ComboBox5->UserPicks(2);  // "нулева ставка"
     EXPECT_EQ(Doc->Label20->Caption(), u"/основание за нулева ставка/"_s);
     EXPECT_EQ(Doc->Label20->Left(), Doc->Label19->Left());
     EXPECT_EQ(Form1->Settings->Strings(4), u"нулева ставка"_s);
 
-    Form1->ComboBox1->UserSelects(1);
-    Form1->ComboBox1->UserSelects(0);  // the empty item
+    Form1->ComboBox1->UserPicks(1);
+    Form1->ComboBox1->UserPicks(0);  // the empty item
     EXPECT_EQ(Doc->Label21->Caption(), QString());
     EXPECT_EQ(Form1->Settings->Strings(2), QString());
 
@@ -167,7 +167,7 @@ TEST(LineEditor, PickersFollowEveryUserChange)
     EXPECT_EQ(Form1->Settings->Strings(1), Form1->ComboBox2->Text());
     EXPECT_TRUE(Form1->ComboBox2->Text().startsWith(u"ПРОФОРМА"_s));
 
-    Form1->ComboBox4->UserSelects(2);
+    Form1->ComboBox4->UserPicks(2);
     EXPECT_EQ(Doc->Label19->Caption(), u"чл. 113, ал. 9"_s);
     EXPECT_EQ(Form1->Settings->Strings(3), u"чл. 113, ал. 9"_s);
 
