@@ -47,8 +47,9 @@ TEST_P(MemTxt, RemembersChoicesAndCompletesThemToFiveLines)
     ProgramRun run;
     if (c.file)
         run.writeFile(u"mem.txt"_s, *c.file);
-    run.dialogs.expectInputQuery(u"ДДС"_s).expectValue(c.offered).answer(c.offered);
+    auto& prompt = run.dialogs.expectInputQuery(u"ДДС"_s).answer(c.offered);
     ASSERT_TRUE(run.start());
+    EXPECT_EQ(prompt.offered(), c.offered);
 
     EXPECT_EQ(SettingsLines(), c.settings);
     EXPECT_EQ(PickerTexts(), c.pickers);
@@ -89,9 +90,10 @@ TEST(LineEditor, UnreadableMemTxtIsReportedAndTheDefaultsAreUsed)
     ProgramRun run;
     // A file that exists but whose reading fails.
     ASSERT_TRUE(QFile::link(u"/proc/self/mem"_s, run.path(u"mem.txt"_s)));
-    run.dialogs.expectError(u"Cannot read file"_s);
-    run.dialogs.expectInputQuery(u"ДДС"_s).expectValue(u"20%"_s).answer(u"20%"_s);
+    run.dialogs.expectError(u"mem.txt"_s).containing();
+    auto& prompt = run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s);
     ASSERT_TRUE(run.start());
+    EXPECT_EQ(prompt.offered(), u"20%"_s);
 
     EXPECT_EQ(SettingsLines(), Defaults);
     EXPECT_EQ(Form1->StringGrid1->Cells(1, 0), u"Наименование на стоките или услугите"_s);
@@ -115,13 +117,15 @@ TEST_P(VatPrompt, SetsTheRateAndItsCaption)
     const RateCase& c = GetParam();
     ProgramRun run;
     run.writeMemTxt({u"9%"_s, u"ФАКТУРА"_s, QString(), Dots, DefaultTreatment});
+    auto& prompt = run.dialogs.expectInputQuery(u"ДДС"_s);
     if (c.cancel)
-        run.dialogs.expectInputQuery(u"ДДС"_s).expectValue(u"9%"_s).cancel();
+        prompt.cancel();
     else
-        run.dialogs.expectInputQuery(u"ДДС"_s).answer(c.answer);
+        prompt.answer(c.answer);
     if (!c.error.isEmpty())
-        run.dialogs.expectError(c.error);
+        run.dialogs.expectError(c.error).containing();
     ASSERT_TRUE(run.start());
+    EXPECT_EQ(prompt.offered(), u"9%"_s);
 
     EXPECT_EQ(Form1->Settings->Strings(0), c.line0);
     EXPECT_EQ(Form1->Label2->Caption(), RateCaption(c.captionRate));
@@ -184,10 +188,10 @@ TEST(LineEditor, HelpShowsThirteenRows)
     ProgramRun run;
     run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s);
     ASSERT_TRUE(run.start());
-    QString shown;
-    run.dialogs.expectMessage(u"чл. 28с(Е)(3) 77/388/ЕЕС-за доставки"_s).capture(&shown);
-    Form1->SpeedButton2->Click();
-    const QStringList rows = shown.split(u'\n');
+    run.dialogs.expectMessage(u"чл. 28с(Е)(3) 77/388/ЕЕС-за доставки"_s).containing();
+    Form1->SpeedButton2->UserClick();
+    const QString shown = run.dialogs.log().back();
+    const QStringList rows = shown.mid(shown.indexOf(u"чл. 28с"_s)).split(u'\n');
     ASSERT_EQ(rows.size(), 13);
     EXPECT_EQ(rows[0], u"чл. 28с(Е)(3) 77/388/ЕЕС-за доставки на стоки като посредник в тристранна операция"_s);
     EXPECT_EQ(rows[10], u"1. получател по доставката е лице, регистрирано за целите на ДДС в друга държава членка;"_s);
