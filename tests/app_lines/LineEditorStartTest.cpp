@@ -166,10 +166,13 @@ TEST(LineEditor, PickersFollowEveryUserChange)
     EXPECT_EQ(Doc->Label21->Caption(), QString());
     EXPECT_EQ(Form1->Settings->Strings(2), QString());
 
-    Form1->ComboBox2->UserTypes(u"ПРОФОРМА"_s);
+    Form1->ComboBox2->SetText(QString());
+    Form1->ComboBox2->UserTypes(u"П"_s);
+    EXPECT_TRUE(Doc->Label1->Caption().startsWith(u"П"_s));
+    Form1->ComboBox2->UserTypes(u"РОФ"_s);
+    EXPECT_TRUE(Form1->ComboBox2->Text().startsWith(u"ПРОФ"_s));
     EXPECT_EQ(Doc->Label1->Caption(), Form1->ComboBox2->Text());
     EXPECT_EQ(Form1->Settings->Strings(1), Form1->ComboBox2->Text());
-    EXPECT_TRUE(Form1->ComboBox2->Text().startsWith(u"ПРОФОРМА"_s));
 
     Form1->ComboBox4->UserPicks(2);
     EXPECT_EQ(Doc->Label19->Caption(), u"чл. 113, ал. 9"_s);

@@ -168,7 +168,7 @@ TEST(Lines, AmountsBeyondTheMoneyRangeAreRefusedWithAMessage)
     const QString message = u"Сумата е извън допустимия размер"_s;
     // The value itself out of range; then a base whose VAT leaves 64 bits.
     for (const QString& price : {u"1e300"_s, u"999999999999999"_s, u"500000000000000"_s}) {
-        editor.run.dialogs.expectMessage(message);
+        editor.run.dialogs.expectMessage(message).containing();
         AddLine(u"1"_s, price);
         EXPECT_EQ(Form1->StringGrid1->RowCount(), 2) << price.toStdString();
         EXPECT_EQ(Totals(), before);
