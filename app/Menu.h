@@ -36,6 +36,8 @@ public:
     void SpeedButton1Click(TObject* Sender);
     void SpeedButton10Click(TObject* Sender);
     void SpeedButton9Click(TObject* Sender);
+    // The amount to pay in words on the document's "Словом:" line (in Menu.words.cpp).
+    void WriteAmountInWords();
 
 protected:
     void CreateComponents() override;
