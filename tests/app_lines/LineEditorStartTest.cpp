@@ -6,6 +6,7 @@
 #include "Unit1.h"
 
 #include "rtl/Cp1251.h"
+#include "rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -200,4 +201,20 @@ TEST(LineEditor, HelpShowsThirteenRows)
     EXPECT_EQ(rows[10], u"1. получател по доставката е лице, регистрирано за целите на ДДС в друга държава членка;"_s);
     EXPECT_TRUE(rows[12].startsWith(u"чл. 86, ал. 1 ППЗДДС"_s));
     EXPECT_TRUE(rows[12].endsWith(u"в които не се посочва данък."_s));
+}
+
+TEST(LineEditor, AsksForThePointWhenTheSystemSettingsComeBackDuringThePrompt)
+{
+    ProgramRun run;
+    // The system announces a change of its settings while the box is open, and its separator is ",".
+    run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s).whileOpen([] {
+        FormatSettings().DecimalSeparator = u',';
+    });
+    run.dialogs.expectMessage(u"Моля, конфигурирайте вашата операционна система за коректна работа с "
+                              u"програмата:\nотидете на:\nMy Computer->Control Panel->Regional and Language "
+                              u"Options->  изберете"_s)
+        .containing();
+    ASSERT_TRUE(run.start());
+    EXPECT_DOUBLE_EQ(VatRate, 0.2);
+    FormatSettings().DecimalSeparator = u'.';
 }

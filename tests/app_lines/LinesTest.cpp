@@ -305,3 +305,15 @@ TEST(Lines, EntryBoxesLimitWhatIsTyped)
     Form1->Edit4->UserPressesKey(VK_RETURN);
     EXPECT_EQ(Row(1), (QStringList{u"1"_s, u"Болт"_s, u"Мярка"_s, u"2"_s, u"1.5"_s, u"3.00"_s}));
 }
+
+TEST(Lines, TableButtonPopsUpTheMenuAtTheMousePointer)
+{
+    Editor editor;
+    Mouse->SetCursorPos({300, 200});
+    Form1->SpeedButton4->Click();  // also while the table is disabled
+    EXPECT_TRUE(Form1->PopupMenu1->Showing());
+    EXPECT_EQ(Form1->PopupMenu1->PopupPoint(), (TPoint{300, 200}));
+    Form1->N1->UserClick();
+    EXPECT_EQ(Form1->StringGrid1->RowCount(), 2);
+    Form1->PopupMenu1->CloseMenu();
+}
