@@ -138,3 +138,19 @@ TEST(MainMenu, ClosingIntoAFolderThatRefusesTheFileKeepsTheProgramRunning)
     EXPECT_EQ(run.memTxtLines(), kDefaultChoices);
     EXPECT_EQ(run.shell.quitCodes, std::vector<int>{1});
 }
+
+TEST(MainMenu, NewInvoiceStartsTheProgramAgainAndEndsTheRunWithoutSaving)
+{
+    StartedRun run;
+    run.writeMemTxt({"9%", "ФАКТУРА"});
+    Form1->Settings->SetStrings(1, u"ПРОФОРМА ФАКТУРА"_s);
+    Main->Show();
+    Main->SpeedButton10->UserClick();
+
+    ASSERT_EQ(run.shell.calls.size(), 1u);
+    EXPECT_EQ(run.shell.calls[0].verb, u"open"_s);
+    EXPECT_EQ(run.shell.calls[0].file, u"Tallora2007.exe"_s);
+    EXPECT_EQ(run.shell.quitCodes, std::vector<int>{1});
+    // The close step does not run on this path: "mem.txt" stays as it was.
+    EXPECT_EQ(run.memTxtLines(), (QStringList{"9%", "ФАКТУРА"}));
+}
