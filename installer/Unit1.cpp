@@ -10,8 +10,8 @@ namespace installer {
 
 TForm1* Form1 = nullptr;
 
-const char16_t* const kWebSiteAddress = u"http://www.dalvosoft.example/";
-const char16_t* const kProductsAddress = u"http://updates.dalvosoft.example/";
+const char16_t* const kWebSiteAddress = u"http://www.tallora.example/";
+const char16_t* const kProductsAddress = u"" TALLORA_PRODUCTS_PAGE;
 
 void TForm1::ShowPressed(TImage* button) { button->Picture()->Assign(P3->Picture()); }
 
