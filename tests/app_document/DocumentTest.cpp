@@ -266,8 +266,9 @@ TEST_F(DocumentForm, CutWordsLineMovesAllButTheTopRowOfTheLowerPanel)
 
 TEST_F(DocumentForm, OneLineEditTakesTheTextAndCancelKeepsIt)
 {
+    Doc->Show();
     const auto& first = answerEdit(u"Плевен"_s);
-    Doc->Label16->Click();
+    Doc->Label16->UserClick();  // through the mouse, as the user does
     EXPECT_EQ(first.offered(), String(24, u'.'));
     EXPECT_EQ(Doc->Label16->Caption(), u"Плевен"_s);
 
