@@ -264,8 +264,8 @@ void TDoc::CreateComponents()
     // Block 9: foot of the page
     Label9 = Create<TLabel>(this, {
         .Name = u"Label9"_s, .Parent = Panel1, .Left = 72, .Top = 1144, .Width = 645, .Height = 14,
-        .Caption = u"Tallora 2007 · Сиварен Софт ООД, ул. \"Примерна\" 1, Плевен · тел. 064 000 107 · "
-                   u"office@sivaren.example · sivaren.example"_s,
+        .Caption = u"Tallora 2007 · Далвософт ООД, ул. \"Примерна\" 1, Плевен · тел. 064 000 107 · "
+                   u"office@tallora.example · www.tallora.example"_s,
         .AutoSize = false, .Font = PageFont(u"Times New Roman"_s, 11)});
     Image1 = Create<TImage>(this, {
         .Name = u"Image1"_s, .Parent = Panel1, .Left = 792, .Top = 1128, .Width = 42, .Height = 35,
