@@ -36,26 +36,6 @@ void TMain::FormClose(TObject* Sender, TCloseAction& Action)
     PostQuitMessage(1);
 }
 
-// "Собствени фирми"
-void TMain::SpeedButton5Click(TObject* Sender)
-{
-}
-
-// "Банкови сметки"
-void TMain::SpeedButton6Click(TObject* Sender)
-{
-}
-
-// "Стоки и Услуги"
-void TMain::SpeedButton3Click(TObject* Sender)
-{
-}
-
-// "Клиенти"
-void TMain::SpeedButton7Click(TObject* Sender)
-{
-}
-
 // "Таблица"
 void TMain::SpeedButton2Click(TObject* Sender)
 {

@@ -1,0 +1,411 @@
+// The catalogue editor and the main menu's catalogue buttons, driven as a user does, on real
+// tables in the DB folder.
+#include "ProgramRun.h"
+
+#include "Document.h"
+#include "Menu.h"
+#include "Unit1.h"
+#include "Unit4.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+const String QuantityPrompt = u"Въведете количество за избраната стока:"_s;
+const String NoSuchQuantity = u"Няма толкова количество в наличност!"_s;
+const String SoldOut = u"Количеството на стоката е изчерпано!"_s;
+const String QuantityMissing = u"Попълнете коректно КОЛИЧЕСТВОТО на стоката"_s;
+const String TableFull = u"Не могат да бъдат въведени повече от 25 артикула!"_s;
+
+class Catalogues : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        run.putCatalogues();
+        run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s);
+        ASSERT_TRUE(run.start());
+    }
+
+    static TTable* table() { return Form4->Table1; }
+    static String field(const String& name) { return table()->FieldByName(name)->Text(); }
+    static QStringList columns() { return table()->FieldNames(); }
+
+    // The user types into the current record's cell of that column in the grid.
+    static void typeIntoGrid(const String& column, const String& text)
+    {
+        Form4->DBGrid1->UserTypesIntoCell(table()->FieldByName(column)->Index(), text);
+    }
+
+    // The user deletes every record with the navigator and types in the given values of one
+    // column, one record each.
+    static void replaceRows(const String& column, const QStringList& values)
+    {
+        while (!table()->IsEmpty())
+            Form4->DBNavigator1->UserClicksButton(nbDelete);
+        for (const String& value : values) {
+            Form4->DBNavigator1->UserClicksButton(nbInsert);
+            typeIntoGrid(column, value);
+            table()->Post();
+        }
+        Form4->DBNavigator1->UserClicksButton(nbFirst);
+    }
+
+    // The values of a column in the rows that the grid shows.
+    static QStringList shownValues(const String& column)
+    {
+        QStringList values;
+        const int c = table()->FieldByName(column)->Index();
+        for (int row = 0; row < Form4->DBGrid1->RowCount(); ++row)
+            values << Form4->DBGrid1->CellText(c, row);
+        return values;
+    }
+
+    // A field of a record as the table file on disk holds it: its text, or a blob's bytes.
+    QVariant stored(const String& file, int recNo, const String& name) const
+    {
+        TTable onDisk;
+        onDisk.SetDatabaseName(run.dbDir());
+        onDisk.SetTableName(file);
+        onDisk.Open();
+        onDisk.SetRecNo(recNo);
+        TField* f = onDisk.FieldByName(name);
+        return f->IsBlob() ? QVariant(f->AsBytes()) : QVariant(f->Text());
+    }
+    String storedField(const String& file, int recNo, const String& name) const
+    {
+        return stored(file, recNo, name).toString();
+    }
+
+    static int lineRows() { return Form1->StringGrid1->RowCount() - 1; }
+
+    ProgramRun run;
+};
+
+// ---- catalogue buttons -------------------------------------------------------------------
+
+TEST_F(Catalogues, EachButtonOpensItsTableWithItsCaptionAndLayout)
+{
+    struct Case {
+        TSpeedButton* button;
+        String caption;
+        String file;
+        int gridTop, gridHeight;
+        bool logo, description;
+    };
+    const Case cases[] = {
+        {Main->SpeedButton5, u"Фирмен профил"_s, u"Firm.db"_s, 168, 193, true, false},
+        {Main->SpeedButton6, u"Банкови детайли"_s, u"Details.db"_s, 64, 297, false, false},
+        {Main->SpeedButton3, u"СТОКИ"_s, u"stock.db"_s, 120, 241, false, true},
+        {Main->SpeedButton7, u"КЛИЕНТИ"_s, u"customer.db"_s, 64, 297, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        c.button->Click();
+        EXPECT_TRUE(Form4->Visible());
+        EXPECT_EQ(Form4->Caption(), c.caption);
+        EXPECT_EQ(table()->TableName(), c.file);
+        EXPECT_TRUE(table()->DatabaseName().endsWith(u"\\DB\\"_s));
+        EXPECT_EQ(Form4->DBGrid1->Top(), c.gridTop);
+        EXPECT_EQ(Form4->DBGrid1->Height(), c.gridHeight);
+        EXPECT_EQ(Form4->DBImage1->Visible(), c.logo);
+        EXPECT_EQ(Form4->LabelLogo->Visible(), c.logo);
+        EXPECT_EQ(Form4->DBImage1->DataField(), c.logo ? u"Лого"_s : String());
+        EXPECT_EQ(Form4->DBMemo1->Visible(), c.description);
+        EXPECT_EQ(Form4->LabelOpisanie->Visible(), c.description);
+        EXPECT_EQ(Form4->DBMemo1->DataField(), c.description ? u"описание на стока/услуга"_s : String());
+        EXPECT_FALSE(Form4->Label3->Visible());
+        // The editor on screen takes the new table's columns into its chooser too.
+        const std::vector<String> chooser = Form4->ComboBox1->ItemList();
+        EXPECT_EQ(QStringList(chooser.begin(), chooser.end()), columns());
+        EXPECT_EQ(Form4->ComboBox1->ItemIndex(), 0);
+        EXPECT_EQ(table()->RecNo(), 1);
+    }
+}
+
+TEST_F(Catalogues, OwnFirmAndBankAccountReopenOnTheRecordLastTaken)
+{
+    Main->SpeedButton5->Click();
+    Form4->DBNavigator1->UserClicksButton(nbInsert);
+    typeIntoGrid(u"ДОСТАВЧИК"_s, u"Втора фирма"_s);
+    Form4->DBNavigator1->UserClicksButton(nbInsert);
+    typeIntoGrid(u"ДОСТАВЧИК"_s, u"Трета фирма"_s);
+    table()->Post();
+    ASSERT_GE(table()->RecordCount(), 3);
+    Form4->DBGrid1->UserSelectsRow(2);
+    Form4->SpeedButton2->Click();
+    EXPECT_EQ(Form4->FirmRecNo, 3);
+    const String third = field(u"ДОСТАВЧИК"_s);
+    EXPECT_EQ(Doc->Label46->Caption(), third);
+
+    Main->SpeedButton6->Click();
+    EXPECT_EQ(table()->RecNo(), 1);  // no bank account taken yet
+    Form4->DBGrid1->UserSelectsRow(1);
+    Form4->SpeedButton2->Click();
+    EXPECT_EQ(Form4->BankRecNo, 2);
+    EXPECT_EQ(Doc->Label38->Caption(), field(u"Bank"_s));
+    EXPECT_EQ(Doc->Label39->Caption(), field(u"IBAN"_s));
+    EXPECT_EQ(Doc->Label53->Caption(), field(u"SWIFT"_s));
+
+    Main->SpeedButton7->Click();
+    Main->SpeedButton5->Click();
+    EXPECT_EQ(table()->RecNo(), 3);
+    EXPECT_EQ(field(u"ДОСТАВЧИК"_s), third);
+    Main->SpeedButton6->Click();
+    EXPECT_EQ(table()->RecNo(), 2);
+}
+
+TEST_F(Catalogues, ClientsAndGoodsOpenOnTheFirstRecordEveryTime)
+{
+    for (TSpeedButton* button : {Main->SpeedButton7, Main->SpeedButton3}) {
+        button->Click();
+        Form4->DBGrid1->UserSelectsRow(1);
+        ASSERT_EQ(table()->RecNo(), 2);
+        button->Click();
+        EXPECT_EQ(table()->RecNo(), 1);
+    }
+}
+
+TEST_F(Catalogues, MissingTableFileStopsTheButtonWithAnError)
+{
+    Main->SpeedButton7->Click();
+    Form4->SpeedButton1->Click();
+    ASSERT_TRUE(QFile::remove(run.dbDir() + u"/Details.db"_s));
+    run.dialogs.expectError(u"Details.db"_s).containing();
+    Main->SpeedButton6->UserClick();
+    EXPECT_FALSE(Form4->Visible());
+    EXPECT_EQ(Form4->Caption(), u"Банкови детайли"_s);
+    EXPECT_FALSE(table()->Active());
+}
+
+TEST_F(Catalogues, NextCatalogueShowsAllItsRowsAfterAFilteredOne)
+{
+    Main->SpeedButton7->Click();
+    replaceRows(u"Фирма"_s, {u"Алфа"_s, u"Бета"_s});
+    Form4->ComboBox1->UserPicks(u"Фирма"_s);
+    Form4->Edit1->UserTypes(u"Алфа"_s);
+    ASSERT_EQ(table()->RecordCount(), 1);
+    Form4->SpeedButton1->Click();
+    EXPECT_FALSE(Form4->Visible());
+
+    Main->SpeedButton7->Click();
+    EXPECT_FALSE(table()->Filtered());
+    EXPECT_EQ(table()->RecordCount(), 2);
+}
+
+// ---- taking a record ---------------------------------------------------------------------
+
+TEST_F(Catalogues, ClientTakesTheValueJustTypedIntoTheGrid)
+{
+    Main->SpeedButton7->Click();
+    typeIntoGrid(u"Фирма"_s, u"Нова фирма ЕООД"_s);
+    Form4->SpeedButton2->Click();
+    EXPECT_EQ(Doc->Label33->Caption(), u"Нова фирма ЕООД"_s);
+    EXPECT_EQ(Doc->Label65->Caption(), field(u"Идент №"_s));
+    EXPECT_EQ(Doc->Label34->Caption(), field(u"ИН по ЗДДС BG"_s));
+    EXPECT_EQ(Doc->Label29->Caption(), field(u"Адрес"_s));
+    EXPECT_EQ(Doc->Label30->Caption(), field(u"МОЛ"_s));
+    EXPECT_EQ(Doc->Label35->Caption(), field(u"МОЛ"_s));
+    EXPECT_EQ(storedField(u"customer.db"_s, 1, u"Фирма"_s), u"Нова фирма ЕООД"_s);
+}
+
+TEST_F(Catalogues, AddOnAnEmptyTableStoresNothing)
+{
+    Main->SpeedButton6->Click();
+    replaceRows(u"Bank"_s, {});
+    const String before = Doc->Label38->Caption();
+    Form4->SpeedButton2->Click();
+    EXPECT_EQ(table()->RecordCount(), 0);
+    EXPECT_EQ(Doc->Label38->Caption(), before);
+    EXPECT_EQ(Form4->BankRecNo, 0);
+}
+
+struct StockCase {
+    const char* name;
+    String stock;
+    std::optional<String> answer;  // nullopt: the user cancels
+    String stockAfter;
+    QStringList messages;
+    bool lineAdded;
+};
+
+class TakingGoods : public Catalogues, public ::testing::WithParamInterface<StockCase> {};
+
+TEST_P(TakingGoods, LowersTheStockAndAddsTheLine)
+{
+    const StockCase& c = GetParam();
+    Main->SpeedButton3->Click();
+    typeIntoGrid(u"К-во"_s, c.stock);
+    const String price = field(u"Продажна цена"_s);
+
+    auto& question = run.dialogs.expectInputQuery(QuantityPrompt);
+    if (c.answer)
+        question.answer(*c.answer);
+    else
+        question.cancel();
+    for (const String& message : c.messages)
+        run.dialogs.expectMessage(message);
+    Form4->SpeedButton2->Click();
+
+    EXPECT_EQ(field(u"К-во"_s), c.stockAfter);
+    EXPECT_EQ(storedField(u"stock.db"_s, 1, u"К-во"_s), c.stockAfter);
+    ASSERT_EQ(lineRows(), c.lineAdded ? 1 : 0);
+    if (c.lineAdded) {
+        EXPECT_EQ(Form1->StringGrid1->Cells(3, 1), *c.answer);
+        EXPECT_EQ(Form1->StringGrid1->Cells(4, 1), price);
+    }
+    EXPECT_EQ(Form1->Edit3->Text(), u"К-во"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogues, TakingGoods,
+    ::testing::Values(StockCase{"Three", u"10"_s, u"3"_s, u"7"_s, {}, true},
+                      StockCase{"AFraction", u"10"_s, u"2.5"_s, u"7.5"_s, {}, true},
+                      StockCase{"MoreThanInStock", u"2"_s, u"2.5"_s, u"2"_s, {NoSuchQuantity, QuantityMissing}, false},
+                      StockCase{"ExactlyTheStock", u"3"_s, u"3"_s, u"0"_s, {SoldOut}, true},
+                      StockCase{"Cancel", u"10"_s, std::nullopt, u"10"_s, {QuantityMissing}, false},
+                      StockCase{"NegativeAnswer", u"5"_s, u"-2"_s, u"7"_s, {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Catalogues, SoldOutGoodsAskNothingAndAddNoLine)
+{
+    Main->SpeedButton3->Click();
+    typeIntoGrid(u"К-во"_s, u"0"_s);
+    run.dialogs.expectMessage(SoldOut);
+    Form4->SpeedButton2->Click();
+    EXPECT_EQ(lineRows(), 0);
+    EXPECT_EQ(storedField(u"stock.db"_s, 1, u"К-во"_s), u"0"_s);
+}
+
+TEST_F(Catalogues, CommaInTheQuantityIsAConversionError)
+{
+    Main->SpeedButton3->Click();
+    typeIntoGrid(u"К-во"_s, u"10"_s);
+    run.dialogs.expectInputQuery(QuantityPrompt).answer(u"2,5"_s);
+    run.dialogs.expectError(u"'2,5' is not a valid floating point value"_s);
+    Form4->SpeedButton2->UserClick();
+    EXPECT_EQ(field(u"К-во"_s), u"10"_s);
+    EXPECT_EQ(Form1->Edit1->Text(), field(u"Продажна цена"_s));
+    EXPECT_EQ(Form1->Edit4->Text(), field(u"Мярка"_s));
+    EXPECT_EQ(Form1->Stock->Text(), Form4->DBMemo1->Text());
+    EXPECT_EQ(lineRows(), 0);
+}
+
+TEST_F(Catalogues, RefusedLineGivesTheStockBack)
+{
+    for (int i = 0; i < 25; ++i)
+        Form1->N1->Click();
+    Main->SpeedButton3->Click();
+    typeIntoGrid(u"К-во"_s, u"10"_s);
+    run.dialogs.expectInputQuery(QuantityPrompt).answer(u"3"_s);
+    run.dialogs.expectMessage(TableFull);
+    Form4->SpeedButton2->Click();
+    EXPECT_EQ(field(u"К-во"_s), u"10"_s);
+    EXPECT_EQ(storedField(u"stock.db"_s, 1, u"К-во"_s), u"10"_s);
+    EXPECT_EQ(lineRows(), 25);
+}
+
+TEST_F(Catalogues, OwnFirmTakesItsLogoAndAFirmWithoutOneLeavesItEmpty)
+{
+    QImage logo(40, 20, QImage::Format_RGB888);
+    logo.fill(Qt::red);
+    const String logoFile = run.path(u"logo.bmp"_s);
+    ASSERT_TRUE(logo.save(logoFile, "BMP"));
+
+    Main->SpeedButton5->Click();
+    run.dialogs.expectOpenPicture().cancel();
+    Form4->DBImage1->Click();
+    EXPECT_TRUE(table()->FieldByName(u"Лого"_s)->AsBytes().isEmpty());
+
+    run.dialogs.expectOpenPicture().choose(logoFile);
+    Form4->DBImage1->Click();
+    EXPECT_FALSE(stored(u"Firm.db"_s, 1, u"Лого"_s).toByteArray().isEmpty());
+    Form4->SpeedButton2->Click();
+    ASSERT_NE(Doc->Image2->Picture()->Graphic(), nullptr);
+    EXPECT_EQ(Doc->Image2->Picture()->Width(), 40);
+    EXPECT_EQ(Doc->Label52->Caption(), field(u"МОЛ"_s));
+    EXPECT_EQ(Doc->Label16->Caption(), field(u"Местоиздаване"_s));
+
+    Form4->DBNavigator1->UserClicksButton(nbInsert);
+    typeIntoGrid(u"ДОСТАВЧИК"_s, u"Без лого"_s);
+    Form4->SpeedButton2->Click();
+    EXPECT_EQ(Doc->Label46->Caption(), u"Без лого"_s);
+    EXPECT_EQ(Doc->Image2->Picture()->Width(), 0);
+}
+
+// ---- search and column chooser -----------------------------------------------------------
+
+TEST_F(Catalogues, SearchNarrowsToWholeValuesAndOtherwiseShowsWhatSortsAtOrAfter)
+{
+    Main->SpeedButton7->Click();
+    replaceRows(u"Фирма"_s, {u"Гама"_s, u"ВЕГА"_s, u"Алфа"_s, u"Вега ООД"_s, u"вега"_s, u"О'Нийл"_s});
+    Form4->ComboBox1->UserPicks(u"Фирма"_s);
+    EXPECT_EQ(columns().first(), u"Фирма"_s);
+
+    Form4->Edit1->UserTypes(u"ве"_s);
+    EXPECT_EQ(shownValues(u"Фирма"_s), QStringList({u"Гама"_s, u"ВЕГА"_s, u"Вега ООД"_s, u"вега"_s, u"О'Нийл"_s}));
+    EXPECT_EQ(table()->RecNo(), 1);
+
+    Form4->Edit1->UserTypes(u"га"_s);
+    EXPECT_EQ(shownValues(u"Фирма"_s), QStringList({u"ВЕГА"_s, u"вега"_s}));
+
+    Form4->Edit1->SetText(u"Я"_s);
+    EXPECT_FALSE(table()->Filtered());
+    EXPECT_EQ(table()->RecordCount(), 6);
+    EXPECT_EQ(table()->RecNo(), 1);
+
+    Form4->Edit1->SetText(u"о'н"_s);
+    EXPECT_EQ(shownValues(u"Фирма"_s), QStringList({u"О'Нийл"_s}));
+    Form4->Edit1->SetText(u"О'Нийл"_s);
+    EXPECT_EQ(shownValues(u"Фирма"_s), QStringList({u"О'Нийл"_s}));
+}
+
+TEST_F(Catalogues, SearchOnAColumnTheTableLacksShowsAllRows)
+{
+    Main->SpeedButton7->Click();
+    Form4->ComboBox1->SetItems({u"Няма такава колона"_s});
+    Form4->ComboBox1->SetItemIndex(0);
+    Form4->Edit1->SetText(u"А"_s);
+    EXPECT_GT(table()->RecordCount(), 0);
+}
+
+TEST_F(Catalogues, ChosenColumnMovesLeftAndTheSearchBoxTakesTheFocus)
+{
+    Main->SpeedButton6->Click();
+    Form4->Edit1->SetText(u"х"_s);
+    Form4->ComboBox1->UserPicks(u"IBAN"_s);
+    EXPECT_EQ(columns().first(), u"IBAN"_s);
+    EXPECT_EQ(Form4->DBGrid1->ColumnTitle(0), u"IBAN"_s);
+    EXPECT_EQ(Form4->Edit1->Text(), String());
+    EXPECT_TRUE(Form4->Edit1->Focused());
+    // The order lasts until the table closes.
+    Main->SpeedButton6->Click();
+    EXPECT_EQ(columns().first(), u"Bank"_s);
+}
+
+TEST_F(Catalogues, FilterBoxIsDisabledForIdentifyingColumns)
+{
+    struct Case {
+        TSpeedButton* button;
+        String column;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {Main->SpeedButton7, u"Идент №"_s, false}, {Main->SpeedButton7, u"Адрес"_s, true},
+        {Main->SpeedButton7, u"КЛИЕНТ"_s, false},  {Main->SpeedButton3, u"Пор. №"_s, false},
+        {Main->SpeedButton3, u"Мярка"_s, true},    {Main->SpeedButton3, u"Описание на стока/услуга"_s, false},
+        {Main->SpeedButton6, u"IBAN"_s, false},  // other catalogues keep the state
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column.toStdString());
+        c.button->Click();
+        Form4->ComboBox1->UserPicks(c.column);
+        EXPECT_EQ(Form4->cbUseFilter->Enabled(), c.enabled);
+    }
+}
+
+}  // namespace
