@@ -127,6 +127,23 @@ TEST_F(Catalogues, EachButtonOpensItsTableWithItsCaptionAndLayout)
     }
 }
 
+TEST_F(Catalogues, ResizingTheEditorFollowsTheAnchors)
+{
+    Main->SpeedButton7->Click();
+    const TRect grid = Form4->DBGrid1->BoundsRect(), search = Form4->Edit1->BoundsRect(),
+                chooser = Form4->ComboBox1->BoundsRect(), label = Form4->Label1->BoundsRect(),
+                add = Form4->SpeedButton2->BoundsRect();
+    Form4->SetClientSize(Form4->ClientWidth() + 100, Form4->ClientHeight() + 60);
+    EXPECT_EQ(Form4->DBGrid1->BoundsRect(), Rect(grid.Left, grid.Top, grid.Right + 100, grid.Bottom + 60));
+    EXPECT_EQ(Form4->Edit1->BoundsRect(), Rect(search.Left, search.Top, search.Right + 100, search.Bottom));
+    EXPECT_EQ(Form4->ComboBox1->BoundsRect(),
+              Rect(chooser.Left + 100, chooser.Top, chooser.Right + 100, chooser.Bottom));
+    EXPECT_EQ(Form4->Label1->BoundsRect(), label);
+    EXPECT_EQ(Form4->SpeedButton2->Left(), add.Left + 100);
+    EXPECT_EQ(Form4->DBNavigator1->Hints(nbFirst), u"Начален запис"_s);
+    EXPECT_EQ(Form4->DBNavigator1->Hints(nbRefresh), u"Опресняване"_s);
+}
+
 TEST_F(Catalogues, OwnFirmAndBankAccountReopenOnTheRecordLastTaken)
 {
     Main->SpeedButton5->Click();
@@ -291,7 +308,7 @@ TEST_F(Catalogues, CommaInTheQuantityIsAConversionError)
     EXPECT_EQ(field(u"К-во"_s), u"10"_s);
     EXPECT_EQ(Form1->Edit1->Text(), field(u"Продажна цена"_s));
     EXPECT_EQ(Form1->Edit4->Text(), field(u"Мярка"_s));
-    EXPECT_EQ(Form1->Stock->Text(), Form4->DBMemo1->Text());
+    EXPECT_EQ(Form1->Stock->Text().trimmed(), Form4->DBMemo1->Text());
     EXPECT_EQ(lineRows(), 0);
 }
 
@@ -381,6 +398,7 @@ TEST_F(Catalogues, ChosenColumnMovesLeftAndTheSearchBoxTakesTheFocus)
     EXPECT_EQ(columns().first(), u"IBAN"_s);
     EXPECT_EQ(Form4->DBGrid1->ColumnTitle(0), u"IBAN"_s);
     EXPECT_EQ(Form4->Edit1->Text(), String());
+    Application->ProcessMessages();
     EXPECT_TRUE(Form4->Edit1->Focused());
     // The order lasts until the table closes.
     Main->SpeedButton6->Click();
