@@ -375,7 +375,7 @@ void ParadoxFile::ReadChain()
         for (int r = 0; r < count; ++r) records_.push_back(uint32_t(off + 6 + qsizetype(r) * recordSize_));
         block = U16(off);
     }
-    lastBlock_ = chain_.back();
+    lastBlock_ = chain_.empty() ? 0 : chain_.back();
     // Free blocks: a list that is damaged makes the table read-only (it would lose blocks).
     int freeCount = 0;
     for (int b = firstFree_; b != 0; b = U16(BlockOffset(b))) {
@@ -387,6 +387,7 @@ void ParadoxFile::ReadChain()
         ++freeCount;
     }
     usedBlocks_ = fileBlocks_ - freeCount;
+    if (int(chain_.size()) + freeCount != fileBlocks_) needsRebuild_ = true;  // blocks that belong nowhere
 }
 
 bool ParadoxFile::Changed() const
@@ -738,6 +739,25 @@ void ParadoxFile::UpdateRecord(int index, const char* record)
 int ParadoxFile::AppendRecord(char* record)
 {
     BeginChange();
+    const int index = Append(record);
+    WriteCounters();
+    Flush();
+    return index;
+}
+
+void ParadoxFile::AppendRecords(std::vector<QByteArray>& records)
+{
+    BeginChange();
+    for (QByteArray& record : records) {
+        if (record.size() != recordSize_) Fail(u"a record of the wrong size"_qs);
+        Append(record.data());
+    }
+    WriteCounters();
+    Flush();
+}
+
+int ParadoxFile::Append(char* record)
+{
     for (size_t i = 0; i < fields_.size(); ++i) {
         if (fields_[i].kind != FieldKind::AutoInc) continue;
         const QVariant v = Value(record, int(i));
@@ -762,8 +782,6 @@ int ParadoxFile::AppendRecord(char* record)
     Dirty(off, recordSize_);
     PutU16(boff + 4, uint16_t(count * recordSize_));
     records_.push_back(uint32_t(off));
-    WriteCounters();
-    Flush();
     return int(records_.size()) - 1;
 }
 

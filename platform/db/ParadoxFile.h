@@ -79,6 +79,7 @@ public:
     void StoreBlob(char* record, int field, const QByteArray& value);
     void UpdateRecord(int index, const char* record);
     int AppendRecord(char* record);  // returns the new index; fills autoincrement fields
+    void AppendRecords(std::vector<QByteArray>& records);  // many at once, flushed once
     void DeleteRecord(int index);
 
 private:
@@ -94,6 +95,7 @@ private:
     void PutU32(qsizetype off, uint32_t v);
     qsizetype BlockOffset(int block) const { return headerSize_ + qsizetype(block - 1) * blockSize_; }
     int BlockRecords(int block) const;
+    int Append(char* record);
     int NewBlock();
     void FreeBlock(int block);
     void WriteCounters();
