@@ -386,7 +386,7 @@ String TTable::CellText(int row, int column) const
     CheckActive();
     const int field = order_.at(size_t(column));
     const char* record = nullptr;
-    if (row == cursor_ && (state_ == dsEdit || state_ == dsInsert)) return fields_[size_t(field)]->DisplayText();
+    if (row == cursor_ && state_ == dsEdit) return fields_[size_t(field)]->DisplayText();  // (an insert is no row yet)
     if (row < 0 || row >= int(view_.size())) return {};
     record = file_->Record(view_[size_t(row)]);
     return FieldText(record, field, true);

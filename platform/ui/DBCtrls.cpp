@@ -200,6 +200,8 @@ void TDBMemo::UserTypes(const String& text)
 
 void TDBMemo::Load()
 {
+    if (storing_)
+        return;
     TField* field = link_.Field();
     const String text = field ? field->AsString() : String();
     if (text == edit_->toPlainText())
@@ -211,8 +213,17 @@ void TDBMemo::Load()
 
 void TDBMemo::Store()
 {
-    if (TField* field = link_.EditField())
-        field->SetAsString(edit_->toPlainText());
+    // The text is taken first: putting the table into edit mode shows the record again.
+    const String text = edit_->toPlainText();
+    storing_ = true;
+    try {
+        if (TField* field = link_.EditField())
+            field->SetAsString(text);
+    } catch (...) {
+        storing_ = false;
+        throw;
+    }
+    storing_ = false;
 }
 
 void TDBMemo::FontChanged()
@@ -278,6 +289,8 @@ void TDBImage::ApplyProps(const Props& p)
 
 void TDBImage::Load()
 {
+    if (storing_)
+        return;
     TField* field = link_.Field();
     const QByteArray bytes = field ? field->AsBytes() : QByteArray();
     loading_ = true;
@@ -291,12 +304,18 @@ void TDBImage::Load()
 
 void TDBImage::Store()
 {
+    // The bytes are taken first: putting the table into edit mode shows the record again.
     const TGraphic* graphic = picture_.Graphic();
-    TField* field = link_.EditField();
-    if (!field)
-        return;
-    if (!graphic || graphic->Empty())
-        field->SetAsBytes(QByteArray());
-    else
-        field->SetAsBytes(EncodeBmp(graphic->Image().convertToFormat(QImage::Format_RGB888), 24));
+    const QByteArray bytes = !graphic || graphic->Empty()
+                                 ? QByteArray()
+                                 : EncodeBmp(graphic->Image().convertToFormat(QImage::Format_RGB888), 24);
+    storing_ = true;
+    try {
+        if (TField* field = link_.EditField())
+            field->SetAsBytes(bytes);
+    } catch (...) {
+        storing_ = false;
+        throw;
+    }
+    storing_ = false;
 }

@@ -113,6 +113,7 @@ private:
     TFieldDataLink link_;
     QPlainTextEdit* edit_;
     bool loading_ = false;
+    bool storing_ = false;
 };
 
 class TDBImage : public TWinControl {
@@ -146,4 +147,5 @@ private:
     TBorderStyle borderStyle_ = bsSingle;
     bool stretch_ = false;
     bool loading_ = false;
+    bool storing_ = false;
 };
