@@ -114,14 +114,14 @@ void TFont::Assign(const TFont& other)
     Changed();
 }
 
-void TFont::Assign(const TFontSpec& spec)
+void TFont::Assign(const TFontSpec& description)
 {
-    name_ = spec.Name;
-    height_ = spec.Height != 0 ? spec.Height : -int(std::lround(spec.Size * 96.0 / 72.0));
-    style_ = (spec.Bold ? unsigned(fsBold) : 0u) | (spec.Italic ? unsigned(fsItalic) : 0u)
-             | (spec.Underline ? unsigned(fsUnderline) : 0u);
-    color_ = spec.Color;
-    charset_ = spec.Charset;
+    name_ = description.Name;
+    height_ = description.Height != 0 ? description.Height : -int(std::lround(description.Size * 96.0 / 72.0));
+    style_ = (description.Bold ? unsigned(fsBold) : 0u) | (description.Italic ? unsigned(fsItalic) : 0u)
+             | (description.Underline ? unsigned(fsUnderline) : 0u);
+    color_ = description.Color;
+    charset_ = description.Charset;
     Changed();
 }
 

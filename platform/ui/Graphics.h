@@ -35,7 +35,7 @@ struct TFontSpec {
 class TFont {
 public:
     TFont() = default;
-    explicit TFont(const TFontSpec& spec) { Assign(spec); }
+    explicit TFont(const TFontSpec& description) { Assign(description); }
 
     String Name() const { return name_; }
     void SetName(const String& name);
@@ -51,7 +51,7 @@ public:
     void SetCharset(int charset) { charset_ = charset; }
 
     void Assign(const TFont& other);
-    void Assign(const TFontSpec& spec);
+    void Assign(const TFontSpec& description);
 
     // The Qt font that draws this font: the face mapped to an installed metric-compatible one,
     // the character height in pixels, full hinting.
