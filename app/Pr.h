@@ -1,15 +1,39 @@
 #pragma once
-// The print dialog (a shell until the dialog itself lands).
+// The print dialog: prints the document page as the original or a copy, stores every print in
+// the archive folder and writes the document's number back to the own firm's counter.
 #include "ui/Ui.h"
-
-void InitializePr();
 
 class TPrintDlgZyk : public TForm {
 public:
     using TForm::TForm;
+
+    TSpeedButton* SpeedButton1 = nullptr;  // "Отпечатай ОРИГИНАЛ на документа"
+    TSpeedButton* SpeedButton2 = nullptr;  // "Отпечатай КОПИЕ на документа"
+    TComboBox* ComboBox1 = nullptr;        // colour depth of the stored page
+
+    void FormShow(TObject* Sender);
+    void SpeedButton1Click(TObject* Sender);
+    void SpeedButton2Click(TObject* Sender);
+
+    // One print of the document page with the given copy mark ("Оригинал" or "Копие").
+    void PrintDocument(String mark);
 
 protected:
     void CreateComponents() override;
 };
 
 extern TPrintDlgZyk* PrintDlgZyk;
+
+// Set once a print of this run has run to its end; until then every print writes the
+// document's number back to the counter.
+extern bool NumberStored;
+
+// The folder that holds every printed page, fixed whatever the working directory.
+inline constexpr char16_t kArchiveFolder[] = u"C:\\Program Files\\Tallora 2007\\DB\\";
+
+// The archive file's name (without the folder) for a document type, own-firm record, number
+// and copy mark.
+String ArchiveFileName(const String& documentType, int firmRecNo, const String& number, const String& mark);
+
+// Resets the unit's globals for a new run.
+void InitializePr();
