@@ -4,11 +4,9 @@
 
 #include <limits>
 
-using namespace Qt::StringLiterals;
-
 bool IsProforma(const String& documentType)
 {
-    return documentType == String(kProformaTitle);
+    return documentType == kProformaTitle;
 }
 
 String CounterFieldName(const String& documentType)

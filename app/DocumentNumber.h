@@ -3,7 +3,7 @@
 #include "rtl/String.h"
 
 // The document type text that makes a pro-forma invoice; compared exactly.
-inline constexpr char16_t kProformaTitle[] = u"ПРОФОРМА ФАКТУРА";
+inline const String kProformaTitle = u"ПРОФОРМА ФАКТУРА"_s;
 
 // True only for exactly "ПРОФОРМА ФАКТУРА"; any other text is an invoice.
 bool IsProforma(const String& documentType);

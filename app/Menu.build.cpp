@@ -7,8 +7,6 @@
 
 #include "rtl/SysUtils.h"
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 // Copies every cell of the line editor's table, header row included, then its row count.

@@ -12,8 +12,6 @@
 
 #include <memory>
 
-using namespace Qt::StringLiterals;
-
 TPrintDlgZyk* PrintDlgZyk = nullptr;
 bool NumberStored = false;
 
@@ -106,7 +104,7 @@ void TPrintDlgZyk::PrintDocument(String mark)
         page->SetPixelFormat(pf32bit);
 
     const String number = Doc->NO->Caption();
-    const String path = String(kArchiveFolder)
+    const String path = kArchiveFolder
         + ArchiveFileName(Form1->ComboBox2->Text(), Form4->FirmRecNo, number, mark);
 
     // Saving comes first: a page that cannot be archived is neither printed nor counted.

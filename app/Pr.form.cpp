@@ -1,8 +1,6 @@
 // The print dialog's stored form.
 #include "Pr.h"
 
-using namespace Qt::StringLiterals;
-
 void TPrintDlgZyk::CreateComponents()
 {
     SetCaption(u"Принтер"_s);

@@ -29,7 +29,7 @@ extern TPrintDlgZyk* PrintDlgZyk;
 extern bool NumberStored;
 
 // The folder that holds every printed page, fixed whatever the working directory.
-inline constexpr char16_t kArchiveFolder[] = u"C:\\Program Files\\Tallora 2007\\DB\\";
+inline const String kArchiveFolder = u"C:\\Program Files\\Tallora 2007\\DB\\"_s;
 
 // The archive file's name (without the folder) for a document type, own-firm record, number
 // and copy mark.
