@@ -60,6 +60,27 @@ void TPrintDlgZyk::SpeedButton2Click(TObject* Sender)
     NumberStored = true;
 }
 
+// The page panel drawn into the hidden picture's bitmap at the picker's colour depth. The
+// 8-bit reduction comes first whatever the depth; any text but the three items stays at 8 bits.
+TBitmap* TPrintDlgZyk::RenderPage()
+{
+    TBitmap* page = Doc->Image1->Picture()->Bitmap();
+    page->SetHeight(Doc->Panel1->Height());
+    page->SetWidth(Doc->Panel1->Width());
+    page->Canvas()->Lock();
+    Doc->Panel1->PaintTo(page->Canvas(), 0, 0);
+    page->Canvas()->Unlock();
+    page->SetPixelFormat(pf8bit);
+    const String depth = ComboBox1->Text();
+    if (depth == u"8 бита цвят"_s)
+        page->SetPixelFormat(pf8bit);
+    if (depth == u"24 бита цвят"_s)
+        page->SetPixelFormat(pf24bit);
+    if (depth == u"32 бита цвят"_s)
+        page->SetPixelFormat(pf32bit);
+    return page;
+}
+
 void TPrintDlgZyk::PrintDocument(String mark)
 {
     // The line table takes the focus; a page that cannot take it still prints.
@@ -86,22 +107,7 @@ void TPrintDlgZyk::PrintDocument(String mark)
 
     const TRect target = Rect(pageWidth / 100, 0, pageWidth, pageHeight);
 
-    // Render the page into the hidden picture's bitmap at the chosen colour depth; the 8-bit
-    // reduction comes first whatever the depth.
-    TBitmap* page = Doc->Image1->Picture()->Bitmap();
-    page->SetHeight(Doc->Panel1->Height());
-    page->SetWidth(Doc->Panel1->Width());
-    page->Canvas()->Lock();
-    Doc->Panel1->PaintTo(page->Canvas(), 0, 0);
-    page->Canvas()->Unlock();
-    page->SetPixelFormat(pf8bit);
-    const String depth = ComboBox1->Text();
-    if (depth == u"8 бита цвят"_s)
-        page->SetPixelFormat(pf8bit);
-    if (depth == u"24 бита цвят"_s)
-        page->SetPixelFormat(pf24bit);
-    if (depth == u"32 бита цвят"_s)
-        page->SetPixelFormat(pf32bit);
+    TBitmap* page = RenderPage();
 
     const String number = Doc->NO->Caption();
     const String path = kArchiveFolder

@@ -17,6 +17,7 @@ public:
 
     // One print of the document page with the given copy mark ("Оригинал" or "Копие").
     void PrintDocument(String mark);
+    TBitmap* RenderPage();
 
 protected:
     void CreateComponents() override;

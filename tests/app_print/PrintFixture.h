@@ -1,5 +1,6 @@
 #pragma once
-// A started program with helpers to reach the own firm's counters and the archive folder.
+// A started program with helpers that reach the own firm's counters, press buttons as the user
+// does (an error ends in the error box) and read the archive folder.
 #include "ProgramRun.h"
 
 #include "Document.h"
@@ -8,19 +9,29 @@
 #include "Unit1.h"
 #include "Unit4.h"
 
+#include "rtl/SysUtils.h"
+
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QString>
+#include <QStringList>
+
+inline const QString kInvoiceCounter = u"Фактура №"_s;
+inline const QString kProformaCounter = u"Проформа №"_s;
 
 class PrintFixture : public ::testing::Test {
 protected:
+    explicit PrintFixture(ProgramRun::Place place = ProgramRun::InstallFolder) : run(place) {}
+
     void SetUp() override
     {
+        run.putCatalogues();
         run.dialogs.expectInputQuery(u"ДДС").answer(u"20%");
-        run.start();
+        ASSERT_TRUE(run.start());
     }
 
-    // Writes a counter of the first own firm as the user would in the catalogue editor.
+    // The first own firm's counter, written and read as the user does in the catalogue editor.
     void setCounter(const QString& field, const QString& text)
     {
         Main->SpeedButton5->Click();
@@ -30,17 +41,35 @@ protected:
         Form4->Table1->Post();
         Form4->Close();
     }
-
     QString counter(const QString& field)
     {
-        Main->SpeedButton5->Click();
-        Form4->Table1->First();
-        const QString text = Form4->Table1->FieldByName(field)->EditText();
-        Form4->Close();
-        return text;
+        TTable table;
+        table.SetDatabaseName(run.dbDir());
+        table.SetTableName(u"Firm.db"_s);
+        table.Open();
+        return table.FieldByName(field)->EditText();
+    }
+
+    // A press of the user: an error goes to the error box.
+    static void press(TControl* control)
+    {
+        Application->HandleEvent([control] { control->Click(); });
     }
 
     void build() { Main->SpeedButton4->Click(); }
+    void printOriginal() { PrintDlgZyk->SpeedButton1->Click(); }
+    void printCopy() { PrintDlgZyk->SpeedButton2->Click(); }
+
+    // The number typed into the number-and-date line of the document.
+    void typeNumber(const QString& number)
+    {
+        run.dialogs.expectInputQuery(u"").withCaption(u"№ ").answer(number);
+        run.dialogs.expectInputQuery(u"").withCaption(u" / Дата: ").answer(DateToStr(Date()));
+        Doc->Label15->Click();
+    }
+
+    QString archived(const QString& name) const { return run.archiveDir() + u"/"_s + name; }
+    QStringList archiveFiles() const { return QDir(run.archiveDir()).entryList({u"*.bmp"_s}, QDir::Files); }
 
     ProgramRun run;
 };

@@ -1,0 +1,236 @@
+// The print dialog: the stored page, the printed page and the number written back.
+#include "BmpCheck.h"
+#include "PrintFixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kArchivePath = u"C:\\Program Files\\Tallora 2007\\DB\\"_s;
+
+class Print : public PrintFixture {
+protected:
+    explicit Print(ProgramRun::Place place = ProgramRun::InstallFolder) : PrintFixture(place) {}
+
+    void SetUp() override
+    {
+        PrintFixture::SetUp();
+        setCounter(kInvoiceCounter, u"0000000041"_s);
+        setCounter(kProformaCounter, u"0000000007"_s);
+        build();
+    }
+
+    std::vector<TLabel*> editableLabels() const
+    {
+        return {Doc->Label15, Doc->Label33, Doc->Label29, Doc->Label30, Doc->Label34, Doc->Label65, Doc->Label22,
+                Doc->Label16, Doc->Label18, Doc->Label19, Doc->Label37, Doc->Label38, Doc->Label39, Doc->Label53,
+                Doc->Label35, Doc->Label52, Doc->Label55, Doc->Label57, Doc->Label40};
+    }
+};
+
+TEST_F(Print, FirstOriginalIsStoredPrintedHandedToTheShellAndCounted)
+{
+    for (TLabel* label : editableLabels())
+        ASSERT_EQ(label->Color(), clSilver) << label->Name().toStdString();
+
+    run.dialogs.expectPrintDialog().confirm();
+    printOriginal();
+
+    for (TLabel* label : editableLabels())
+        EXPECT_EQ(label->Color(), clWhite) << label->Name().toStdString();
+    EXPECT_EQ(Doc->Label8->Caption(), u"Оригинал"_s);
+    EXPECT_EQ(archiveFiles(), QStringList{u"InvFirm1_0000000042_.bmp"_s});
+
+    const BmpFacts bmp = ReadBmp(archived(u"InvFirm1_0000000042_.bmp"_s));
+    EXPECT_TRUE(bmp.signature);
+    EXPECT_EQ(bmp.width, 859);
+    EXPECT_EQ(bmp.height, 1168);
+    EXPECT_EQ(bmp.bitsPerPixel, 8);
+
+    QFile pdf(run.pdfFile());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+
+    ASSERT_EQ(run.shell.calls.size(), 1u);
+    EXPECT_EQ(run.shell.calls[0].verb, u"print"_s);
+    EXPECT_EQ(run.shell.calls[0].file, kArchivePath + u"InvFirm1_0000000042_.bmp"_s);
+
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000042"_s);
+    EXPECT_EQ(counter(kProformaCounter), u"0000000007"_s);
+    EXPECT_TRUE(NumberStored);
+    EXPECT_FALSE(Form4->Visible());
+    EXPECT_EQ(Form4->Caption(), u"Фирмен профил"_s);
+    EXPECT_TRUE(PrintDlgZyk->Visible());
+}
+
+// The depth is chosen by the picker's exact text; every depth holds the colours of the 8-bit
+// reduction. Each file is read back by Qt's reader and by its header bytes.
+TEST_F(Print, ColourDepthFollowsThePickerTextExactly)
+{
+    const struct {
+        QString text;
+        int bits;
+    } cases[] = {{u"8 бита цвят"_s, 8}, {u"24 бита цвят"_s, 24}, {u"32 бита цвят"_s, 32},
+                 {u"24 бита цвят "_s, 8}, {u"32 Бита цвят"_s, 8}, {u""_s, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        PrintDlgZyk->ComboBox1->SetText(c.text);
+        run.dialogs.expectPrintDialog().cancel();
+        printCopy();
+        run.dialogs.verify();
+
+        const BmpFacts bmp = ReadBmp(archived(u"InvFirm1_0000000042_copy.bmp"_s));
+        EXPECT_TRUE(bmp.signature);
+        EXPECT_EQ(qint64(bmp.fileSize), bmp.actualSize);
+        EXPECT_EQ(bmp.infoSize, 40u);
+        EXPECT_EQ(bmp.width, 859);
+        EXPECT_EQ(bmp.height, 1168) << "rows stored bottom-up";
+        EXPECT_EQ(bmp.bitsPerPixel, c.bits);
+        EXPECT_EQ(bmp.compression, 0u);
+        const int rowBytes = (859 * c.bits / 8 + 3) / 4 * 4;
+        EXPECT_EQ(bmp.actualSize - bmp.pixelOffset, qint64(rowBytes) * 1168);
+
+        ASSERT_FALSE(bmp.image.isNull());
+        EXPECT_EQ(bmp.image.size(), QSize(859, 1168));
+        EXPECT_EQ(bmp.image.pixelColor(2, 2), QColor(Qt::white)) << "the page is white";
+        const int colours = DistinctColours(bmp.image);
+        EXPECT_GT(colours, 1) << "the page's text is drawn";
+        EXPECT_LE(colours, 256);
+        EXPECT_EQ(Doc->Label8->Caption(), u"Копие"_s);
+    }
+}
+
+TEST_F(Print, ArchiveNamesFollowKindFirmNumberAndMark)
+{
+    run.dialogs.expectPrintDialog().cancel();
+    printOriginal();
+    run.dialogs.expectPrintDialog().cancel();
+    printOriginal();
+    run.dialogs.expectPrintDialog().cancel();
+    printCopy();
+    EXPECT_EQ(archiveFiles(), (QStringList{u"InvFirm1_0000000042_.bmp"_s, u"InvFirm1_0000000042_copy.bmp"_s}));
+}
+
+TEST_F(Print, ProformaWithACreditNoticeIsNamedAndCountedAsProforma)
+{
+    Form1->ComboBox2->SetText(u"ПРОФОРМА ФАКТУРА"_s);
+    Form1->ComboBox1->SetText(u"Кредитно известие"_s);
+    build();
+    run.dialogs.expectPrintDialog().confirm();
+    printOriginal();
+    EXPECT_EQ(archiveFiles(), QStringList{u"ProformFirm1_0000000008_.bmp"_s});
+    EXPECT_EQ(counter(kProformaCounter), u"0000000008"_s);
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000041"_s);
+}
+
+TEST_F(Print, CancelledSystemDialogStillStoresHandsOverAndCounts)
+{
+    run.dialogs.expectPrintDialog().cancel();
+    printCopy();
+    EXPECT_TRUE(QFileInfo::exists(archived(u"InvFirm1_0000000042_copy.bmp"_s)));
+    EXPECT_FALSE(QFileInfo::exists(run.pdfFile())) << "nothing was printed by the program";
+    EXPECT_EQ(run.shell.calls.size(), 1u);
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000042"_s);
+    EXPECT_TRUE(NumberStored);
+}
+
+// After a completed print the number on the document reaches the file names only.
+TEST_F(Print, LaterPrintsOfTheRunLeaveTheCounterAlone)
+{
+    run.dialogs.expectPrintDialog().cancel();
+    printOriginal();
+    typeNumber(u"77"_s);
+    EXPECT_EQ(Doc->NO->Caption(), u"0000000077"_s);
+
+    run.dialogs.expectPrintDialog().cancel();
+    printOriginal();
+    EXPECT_TRUE(QFileInfo::exists(archived(u"InvFirm1_0000000077_.bmp"_s)));
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000042"_s);
+    EXPECT_FALSE(Form4->Visible());
+}
+
+// A write-back that fails leaves it to the next print of the run.
+TEST_F(Print, FailedWriteBackIsRetriedByTheNextPrint)
+{
+    typeNumber(u"1a"_s);
+    run.dialogs.expectPrintDialog().cancel();
+    run.dialogs.expectError(u"'00000001a' is not a valid integer value");
+    press(PrintDlgZyk->SpeedButton1);
+    run.dialogs.verify();
+    EXPECT_TRUE(QFileInfo::exists(archived(u"InvFirm1_00000001a_.bmp"_s)));
+    EXPECT_FALSE(NumberStored);
+    EXPECT_TRUE(Form4->Visible()) << "the catalogue editor stays on the own firm";
+    EXPECT_EQ(Doc->NO->Caption(), u"00000001a"_s);
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000041"_s);
+
+    typeNumber(u"50"_s);
+    run.dialogs.expectPrintDialog().cancel();
+    printOriginal();
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000050"_s);
+    EXPECT_TRUE(NumberStored);
+}
+
+// A number that would lead out of the archive folder or cannot be a file name fails at the save
+// step like an unwritable archive file: nothing written, printed, handed over or counted.
+TEST_F(Print, NumberThatCannotBeAFileNameFailsAtTheSave)
+{
+    const QString cases[] = {u"..\\..\\x"_s, u"../x"_s, u"1:2"_s, u"a*b"_s, u"a?b"_s, u"a\"b"_s,
+                             u"a<b>"_s, u"a|b"_s, u"a\tb"_s};
+    const QStringList outside = QDir(run.driveC()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const QString& bad : cases) {
+        SCOPED_TRACE(bad.toStdString());
+        Doc->NO->SetCaption(bad);
+        run.dialogs.expectError(u"номерът на документа"_s);
+        press(PrintDlgZyk->SpeedButton1);
+        run.dialogs.verify();
+        EXPECT_TRUE(archiveFiles().isEmpty());
+        EXPECT_EQ(QDir(run.driveC()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), outside);
+        EXPECT_TRUE(run.shell.calls.empty());
+        EXPECT_FALSE(NumberStored);
+        EXPECT_EQ(counter(kInvoiceCounter), u"0000000041"_s);
+    }
+}
+
+// Started outside the install folder: the tables are those of the working directory, the
+// archive folder stays the install folder's.
+class PrintWithoutArchive : public Print {
+protected:
+    PrintWithoutArchive() : Print(ProgramRun::OtherFolder) {}
+};
+
+TEST_F(PrintWithoutArchive, MissingArchiveFolderStopsThePrintUntilItExists)
+{
+    ASSERT_TRUE(QDir(run.archiveDir()).removeRecursively());
+    run.dialogs.expectError(u"InvFirm1_0000000042_.bmp"_s);
+    press(PrintDlgZyk->SpeedButton1);
+    run.dialogs.verify();
+    EXPECT_EQ(Doc->Label15->Color(), clWhite);
+    EXPECT_EQ(Doc->Label8->Caption(), u"Оригинал"_s);
+    EXPECT_FALSE(QFileInfo::exists(run.pdfFile()));
+    EXPECT_TRUE(run.shell.calls.empty());
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000041"_s);
+    EXPECT_FALSE(NumberStored);
+
+    ASSERT_TRUE(QDir().mkpath(run.archiveDir()));
+    run.dialogs.expectPrintDialog().confirm();
+    printOriginal();
+    EXPECT_TRUE(QFileInfo::exists(archived(u"InvFirm1_0000000042_.bmp"_s)));
+    EXPECT_TRUE(QFileInfo::exists(run.pdfFile()));
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000042"_s);
+    EXPECT_TRUE(NumberStored);
+}
+
+TEST_F(Print, PlacedBesideTheDocumentAndClosedWithIt)
+{
+    Doc->SpeedButton1->Click();
+    EXPECT_TRUE(PrintDlgZyk->Visible());
+    EXPECT_EQ(PrintDlgZyk->Top(), Doc->Top() + 40);
+    EXPECT_EQ(PrintDlgZyk->Left(), Doc->Left() + Doc->Width() - 400);
+    EXPECT_EQ(PrintDlgZyk->ComboBox1->Text(), u"8 бита цвят"_s);
+    Doc->Close();
+    EXPECT_FALSE(Doc->Visible());
+    EXPECT_FALSE(PrintDlgZyk->Visible());
+}
+
+}  // namespace
