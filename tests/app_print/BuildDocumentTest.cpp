@@ -54,9 +54,9 @@ TEST_F(BuildDocument, CounterWithoutANextNumberStopsTheBuild)
     for (const QString& bad : cases) {
         SCOPED_TRACE(bad.toStdString());
         setCounter(kInvoiceCounter, bad);
-        run.dialogs.expectError(bad);
+        run.dialogs.expectError(bad).containing();
         press(Main->SpeedButton4);
-        run.dialogs.verify();
+        run.dialogs.verifyAllShown();
         EXPECT_TRUE(DocumentBuilt);
         EXPECT_FALSE(Doc->Visible());
         EXPECT_EQ(Doc->NO->Caption(), bad);
@@ -70,7 +70,7 @@ TEST_F(BuildDocument, EmptyCounterThenPrintAndStoreShowsThePartlyBuiltDocument)
 {
     setCounter(kInvoiceCounter, u""_s);
     Form1->Label5->SetCaption(u"120.00"_s);
-    run.dialogs.expectError(u"''");
+    run.dialogs.expectError(u"''").containing();
     press(Main->SpeedButton4);
     ASSERT_FALSE(Doc->Visible());
 
@@ -102,29 +102,34 @@ TEST_F(BuildDocument, TakesTheFirstOwnFirmAndBankWhenNoneWasChosen)
     firms.SetDatabaseName(run.dbDir());
     firms.SetTableName(u"Firm.db"_s);
     firms.Open();
-    ASSERT_GE(firms.RecordCount(), 2);
+    firms.Append();
+    firms.FieldByName(u"ДОСТАВЧИК"_s)->SetEditText(u"Втора фирма ООД"_s);
+    firms.FieldByName(kInvoiceCounter)->SetEditText(u"300"_s);
+    firms.Post();
+    firms.First();
+    const QString firstSupplier = firms.FieldByName(u"ДОСТАВЧИК"_s)->EditText();
+    firms.Close();
     setCounter(kInvoiceCounter, u"1"_s);
     ASSERT_EQ(Form4->FirmRecNo, 0);
 
     build();
     EXPECT_EQ(Form4->FirmRecNo, 1);
     EXPECT_EQ(Form4->BankRecNo, 1);
-    EXPECT_EQ(Doc->Label46->Caption(), firms.FieldByName(u"ДОСТАВЧИК"_s)->EditText());
+    EXPECT_EQ(Doc->NO->Caption(), u"0000000002"_s);
+    EXPECT_EQ(Doc->Label46->Caption(), firstSupplier);
     EXPECT_EQ(Doc->SVpath->Caption(), AppDir + u"\\DB\\"_s);
     EXPECT_FALSE(Form4->Visible());
     EXPECT_EQ(Form4->Caption(), u"Банкови детайли"_s);
 
-    // A second firm taken in the catalogue is the one the next build numbers from.
+    // The firm taken in the catalogue is the one the next build numbers from.
     Main->SpeedButton5->Click();
     Form4->Table1->SetRecNo(2);
-    Form4->Table1->Edit();
-    Form4->Table1->FieldByName(kInvoiceCounter)->SetEditText(u"300"_s);
-    Form4->Table1->Post();
     Form4->SpeedButton2->Click();
     Form4->Close();
     build();
     EXPECT_EQ(Form4->FirmRecNo, 2);
     EXPECT_EQ(Doc->NO->Caption(), u"0000000301"_s);
+    EXPECT_EQ(Doc->Label46->Caption(), u"Втора фирма ООД"_s);
 }
 
 TEST_F(BuildDocument, NoticeBlockFollowsTheNotice)

@@ -34,8 +34,12 @@ TEST_F(Print, FirstOriginalIsStoredPrintedHandedToTheShellAndCounted)
     for (TLabel* label : editableLabels())
         ASSERT_EQ(label->Color(), clSilver) << label->Name().toStdString();
 
-    run.dialogs.expectPrintDialog().confirm();
+    const auto& systemDialog = run.dialogs.expectPrintDialog().confirm();
     printOriginal();
+    EXPECT_EQ(systemDialog.fromPage(), 1);
+    EXPECT_EQ(systemDialog.toPage(), 1);
+    EXPECT_EQ(systemDialog.minPage(), 1);
+    EXPECT_EQ(systemDialog.maxPage(), 1);
 
     for (TLabel* label : editableLabels())
         EXPECT_EQ(label->Color(), clWhite) << label->Name().toStdString();
@@ -78,7 +82,7 @@ TEST_F(Print, ColourDepthFollowsThePickerTextExactly)
         PrintDlgZyk->ComboBox1->SetText(c.text);
         run.dialogs.expectPrintDialog().cancel();
         printCopy();
-        run.dialogs.verify();
+        run.dialogs.verifyAllShown();
 
         const BmpFacts bmp = ReadBmp(archived(u"InvFirm1_0000000042_copy.bmp"_s));
         EXPECT_TRUE(bmp.signature);
@@ -155,9 +159,9 @@ TEST_F(Print, FailedWriteBackIsRetriedByTheNextPrint)
 {
     typeNumber(u"1a"_s);
     run.dialogs.expectPrintDialog().cancel();
-    run.dialogs.expectError(u"'00000001a' is not a valid integer value");
+    run.dialogs.expectError(u"'00000001a' is not a valid integer value").containing();
     press(PrintDlgZyk->SpeedButton1);
-    run.dialogs.verify();
+    run.dialogs.verifyAllShown();
     EXPECT_TRUE(QFileInfo::exists(archived(u"InvFirm1_00000001a_.bmp"_s)));
     EXPECT_FALSE(NumberStored);
     EXPECT_TRUE(Form4->Visible()) << "the catalogue editor stays on the own firm";
@@ -181,9 +185,9 @@ TEST_F(Print, NumberThatCannotBeAFileNameFailsAtTheSave)
     for (const QString& bad : cases) {
         SCOPED_TRACE(bad.toStdString());
         Doc->NO->SetCaption(bad);
-        run.dialogs.expectError(u"номерът на документа"_s);
+        run.dialogs.expectError(u"номерът на документа"_s).containing();
         press(PrintDlgZyk->SpeedButton1);
-        run.dialogs.verify();
+        run.dialogs.verifyAllShown();
         EXPECT_TRUE(archiveFiles().isEmpty());
         EXPECT_EQ(QDir(run.driveC()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), outside);
         EXPECT_TRUE(run.shell.calls.empty());
@@ -202,9 +206,9 @@ protected:
 TEST_F(PrintWithoutArchive, MissingArchiveFolderStopsThePrintUntilItExists)
 {
     ASSERT_TRUE(QDir(run.archiveDir()).removeRecursively());
-    run.dialogs.expectError(u"InvFirm1_0000000042_.bmp"_s);
+    run.dialogs.expectError(u"InvFirm1_0000000042_.bmp"_s).containing();
     press(PrintDlgZyk->SpeedButton1);
-    run.dialogs.verify();
+    run.dialogs.verifyAllShown();
     EXPECT_EQ(Doc->Label15->Color(), clWhite);
     EXPECT_EQ(Doc->Label8->Caption(), u"Оригинал"_s);
     EXPECT_FALSE(QFileInfo::exists(run.pdfFile()));
