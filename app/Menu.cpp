@@ -42,11 +42,6 @@ void TMain::SpeedButton2Click(TObject* Sender)
     Form1->Show();
 }
 
-// "Към фактурата"
-void TMain::SpeedButton4Click(TObject* Sender)
-{
-}
-
 // "Отпечатай и съхрани": once built in this run, the document is printed as it stands,
 // with the corrections made on it.
 void TMain::SpeedButton1Click(TObject* Sender)
