@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ProgramRun run;
     run.putCatalogues();
-    run.dialogs.expectInputQuery(u"ДДС").answer(u"20%");
+    run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s);
     if (!run.start())
         return 1;
     Main->SpeedButton4->Click();

@@ -70,7 +70,7 @@ TEST_F(BuildDocument, EmptyCounterThenPrintAndStoreShowsThePartlyBuiltDocument)
 {
     setCounter(kInvoiceCounter, u""_s);
     Form1->Label5->SetCaption(u"120.00"_s);
-    run.dialogs.expectError(u"''").containing();
+    run.dialogs.expectError(u"''"_s).containing();
     press(Main->SpeedButton4);
     ASSERT_FALSE(Doc->Visible());
 

@@ -17,6 +17,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <ostream>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 inline const QString kInvoiceCounter = u"Фактура №"_s;
 inline const QString kProformaCounter = u"Проформа №"_s;
 
@@ -27,7 +32,7 @@ protected:
     void SetUp() override
     {
         run.putCatalogues();
-        run.dialogs.expectInputQuery(u"ДДС").answer(u"20%");
+        run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s);
         ASSERT_TRUE(run.start());
     }
 
@@ -63,8 +68,8 @@ protected:
     // The number typed into the number-and-date line of the document.
     void typeNumber(const QString& number)
     {
-        run.dialogs.expectInputQuery(u"").withCaption(u"№ ").answer(number);
-        run.dialogs.expectInputQuery(u"").withCaption(u" / Дата: ").answer(DateToStr(Date()));
+        run.dialogs.expectInputQuery(u""_s).withCaption(u"№ "_s).answer(number);
+        run.dialogs.expectInputQuery(u""_s).withCaption(u" / Дата: "_s).answer(DateToStr(Date()));
         Doc->Label15->Click();
     }
 

@@ -159,13 +159,13 @@ TEST_F(Print, FailedWriteBackIsRetriedByTheNextPrint)
 {
     typeNumber(u"1a"_s);
     run.dialogs.expectPrintDialog().cancel();
-    run.dialogs.expectError(u"'00000001a' is not a valid integer value").containing();
+    run.dialogs.expectError(u"'000000001a' is not a valid integer value"_s).containing();
     press(PrintDlgZyk->SpeedButton1);
     run.dialogs.verifyAllShown();
-    EXPECT_TRUE(QFileInfo::exists(archived(u"InvFirm1_00000001a_.bmp"_s)));
+    EXPECT_TRUE(QFileInfo::exists(archived(u"InvFirm1_000000001a_.bmp"_s)));
     EXPECT_FALSE(NumberStored);
     EXPECT_TRUE(Form4->Visible()) << "the catalogue editor stays on the own firm";
-    EXPECT_EQ(Doc->NO->Caption(), u"00000001a"_s);
+    EXPECT_EQ(Doc->NO->Caption(), u"000000001a"_s);
     EXPECT_EQ(counter(kInvoiceCounter), u"0000000041"_s);
 
     typeNumber(u"50"_s);
