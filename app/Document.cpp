@@ -160,12 +160,3 @@ void TDoc::Memo4Resize(TObject* Sender)
 {
     Resized->Execute();
 }
-
-// "Отпечатай" and the close step show and close the print dialog (filled in by the print unit's work).
-void TDoc::SpeedButton1Click(TObject* Sender)
-{
-}
-
-void TDoc::FormClose(TObject* Sender, TCloseAction& Action)
-{
-}
