@@ -1,11 +1,13 @@
 #include "CodePage.h"
 
+#include "rtl/Cp1251.h"
+
 #include <QHash>
 
 namespace db {
 namespace codepages {
 extern const char16_t kUpper437[128], kUpper850[128], kUpper866[128], kUpper1250[128],
-    kUpper1251[128], kUpper1252[128];
+    kUpper1252[128];
 }
 
 CodePage::CodePage(int number, const char16_t* upperHalf) : number_(number)
@@ -20,7 +22,7 @@ const CodePage* CodePage::ForNumber(int number)
 {
     static const CodePage cp437(437, codepages::kUpper437), cp850(850, codepages::kUpper850),
         cp866(866, codepages::kUpper866), cp1250(1250, codepages::kUpper1250),
-        cp1251(1251, codepages::kUpper1251), cp1252(1252, codepages::kUpper1252);
+        cp1251(1251, Cp1251::UpperHalf()), cp1252(1252, codepages::kUpper1252);
     switch (number) {
     case 437: return &cp437;
     case 850: return &cp850;

@@ -40,6 +40,8 @@ const std::unordered_map<char16_t, char>& ReverseTable()
 
 namespace Cp1251 {
 
+const char16_t* UpperHalf() { return kHighHalf.data(); }
+
 char16_t ToUnicode(unsigned char byte)
 {
     return byte < 0x80 ? char16_t(byte) : kHighHalf[byte - 0x80];

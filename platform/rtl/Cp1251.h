@@ -11,4 +11,6 @@ String Decode(const QByteArray& bytes);
 // A character outside the code page becomes "?".
 QByteArray Encode(const String& text);
 char16_t ToUnicode(unsigned char byte);
+// The characters of the bytes 0x80..0xFF, in byte order.
+const char16_t* UpperHalf();
 }  // namespace Cp1251
