@@ -1,10 +1,14 @@
 #pragma once
-// The string grid: a table of text cells, drawn by the layer.
+// The string grid: a table of text cells, drawn by the layer. Rows below the fixed rows and
+// columns right of the fixed columns scroll; scroll bars show where ScrollBars allows them and
+// the cells do not fit.
 #include "Controls.h"
 
+#include <QPoint>
 #include <vector>
 
 class QLineEdit;
+class QScrollBar;
 
 enum TGridOption : unsigned {
     goFixedVertLine = 1 << 0,
@@ -83,24 +87,50 @@ public:
     int Col() const { return col_; }
     void SetCol(int c);
     int Row() const { return row_; }
+    // Choosing a cell out of view scrolls it into view.
     void SetRow(int r);
+    // The first row below the fixed rows that shows, and the first column right of the fixed ones.
+    int TopRow() const { return topRow_; }
+    void SetTopRow(int r);
+    int LeftCol() const { return leftCol_; }
+    void SetLeftCol(int c);
+    // How many scrolling rows (columns) show in full from TopRow (LeftCol) on.
+    int VisibleRowCount() const;
+    int VisibleColCount() const;
 
-    // The user clicks a cell and types into it (the grid must be enabled and editable).
+    // The user scrolls a cell into view, clicks it and types into it (the grid must be enabled
+    // and editable).
     void UserTypesIntoCell(int col, int row, const String& text);
 
 protected:
     void FontChanged() override;
     void ColorChanged() override;
+    void BoundsChanged() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     bool KeyPress(wchar_t& key) override;
 
 private:
     friend class GridPainter;
+    friend class GridWidget;
+    int BorderWidth() const { return borderStyle_ == bsSingle ? 2 : 0; }
+    // Where a cell shows now; an empty rect for a cell scrolled out of view.
     TRect CellRect(int col, int row) const;
+    // The part of the client area that cells show in: inside the border, beside the scroll bars.
+    TRect CellArea() const;
+    int MaxTopRow() const;
+    int MaxLeftCol() const;
+    // Scroll bars, the first row and column shown and the editor's place, after a change of
+    // size, cells or style.
+    void Layout();
+    void ScrollIntoView(int col, int row);
+    // The current cell changed: it scrolls into view and a shown editor moves to it.
+    void CurrentCellChanged();
+    // A turn of the mouse wheel; false when the grid has nothing to scroll that way.
+    bool WheelScroll(QPoint angleDelta);
     void ShowEditor();
+    void PlaceEditor();
     void HideEditor();
     void CommitEditor();
-    void Resized();
     int colCount_ = 5, rowCount_ = 5, fixedCols_ = 1, fixedRows_ = 1;
     int defaultColWidth_ = 64, defaultRowHeight_ = 24;
     std::vector<int> colWidths_, rowHeights_;
@@ -111,5 +141,9 @@ private:
     TColor fixedColor_ = clBtnFace;
     int gridLineWidth_ = 1;
     int col_ = 1, row_ = 1;
+    int topRow_ = 1, leftCol_ = 1;
+    QPoint wheelTurn_;  // wheel turn not yet a whole step
     QLineEdit* editor_ = nullptr;
+    QScrollBar* vertBar_ = nullptr;
+    QScrollBar* horzBar_ = nullptr;
 };
