@@ -3,7 +3,9 @@
 
 #include "Document.h"
 #include "Menu.h"
+#include "Pr.h"
 #include "Unit1.h"
+#include "Unit4.h"
 #include "updater/Updater.h"
 
 #include <gtest/gtest.h>
@@ -153,4 +155,111 @@ TEST(MainMenu, NewInvoiceStartsTheProgramAgainAndEndsTheRunWithoutSaving)
     EXPECT_EQ(run.shell.quitCodes, std::vector<int>{1});
     // The close step does not run on this path: "mem.txt" stays as it was.
     EXPECT_EQ(run.memTxtLines(), (QStringList{"9%", "ФАКТУРА"}));
+}
+
+TEST(MainMenu, DocumentTypeIsRememberedAfterClosingButNotAfterANewInvoice)
+{
+    ProgramRun run;
+    const auto startRun = [&run] {
+        run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s);
+        ASSERT_TRUE(run.start());
+        Main->Show();
+        Main->SpeedButton2->UserClick();
+    };
+
+    startRun();
+    Form1->ComboBox2->UserPicks(u"ПРОФОРМА ФАКТУРА"_s);
+    Main->UserClose();
+    run.endRun();
+
+    startRun();
+    EXPECT_EQ(Form1->ComboBox2->Text(), u"ПРОФОРМА ФАКТУРА"_s);
+    Form1->ComboBox2->UserPicks(u"ФАКТУРА"_s);
+    Main->SpeedButton10->UserClick();
+    run.endRun();
+
+    startRun();
+    EXPECT_EQ(Form1->ComboBox2->Text(), u"ПРОФОРМА ФАКТУРА"_s);
+    EXPECT_EQ(run.shell.calls.size(), 1u) << "only the new invoice started the program";
+}
+
+// "Отпечатай и съхрани" on real catalogue tables.
+class PrintAndStore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        run.putCatalogues();
+        run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s);
+        ASSERT_TRUE(run.start());
+        Main->Show();
+    }
+
+    // The goods record at this position taken into the invoice, one piece.
+    void takeGoods(int recNo)
+    {
+        Main->SpeedButton3->UserClick();
+        Form4->Table1->SetRecNo(recNo);
+        run.dialogs.expectInputQuery(u"Въведете количество за избраната стока:"_s).answer(u"1"_s);
+        Form4->SpeedButton2->UserClick();
+        Form4->UserClose();
+    }
+
+    static int lineRows() { return Doc->StringGrid2->RowCount() - 1; }
+
+    ProgramRun run;
+};
+
+TEST_F(PrintAndStore, BuildsOnceAndThenShowsTheDocumentAsCorrected)
+{
+    takeGoods(1);
+    Main->SpeedButton1->UserClick();
+    EXPECT_TRUE(DocumentBuilt);
+    EXPECT_TRUE(Doc->Visible());
+    EXPECT_TRUE(PrintDlgZyk->Visible());
+    EXPECT_EQ(Doc->NO->Caption(), u"0000000001"_s);
+    EXPECT_EQ(lineRows(), 1);
+    EXPECT_EQ(Doc->Label16->Caption(), u"Велико Търново"_s);
+
+    // The user corrects the place of issue, closes the document and takes another line.
+    run.dialogs.expectInputQuery(String()).withCaption(String()).answer(u"Габрово"_s);
+    Doc->Label16->UserClick();
+    Doc->UserClose();
+    ASSERT_FALSE(PrintDlgZyk->Visible());
+    takeGoods(2);
+    ASSERT_EQ(Form1->StringGrid1->RowCount(), 3);
+
+    Main->SpeedButton1->UserClick();
+    EXPECT_TRUE(Doc->Visible());
+    EXPECT_TRUE(PrintDlgZyk->Visible());
+    EXPECT_EQ(lineRows(), 1) << "not built again";
+    EXPECT_EQ(Doc->Label16->Caption(), u"Габрово"_s);
+
+    // "Към фактурата" builds it again.
+    Main->SpeedButton4->UserClick();
+    EXPECT_EQ(lineRows(), 2);
+    EXPECT_EQ(Doc->Label16->Caption(), u"Велико Търново"_s);
+}
+
+TEST_F(PrintAndStore, FailedBuildShowsNoPrintDialogAndTheNextPressShowsThePartlyBuiltDocument)
+{
+    Main->SpeedButton5->UserClick();
+    Form4->Table1->Edit();
+    Form4->Table1->FieldByName(u"Фактура №"_s)->SetEditText(String());
+    Form4->Table1->Post();
+    Form4->UserClose();
+    takeGoods(1);
+    const String numberLine = Doc->Label15->Caption();
+
+    run.dialogs.expectError(u"''"_s).containing();
+    Main->SpeedButton1->UserClick();
+    run.dialogs.verifyAllShown();
+    EXPECT_TRUE(DocumentBuilt);
+    EXPECT_FALSE(PrintDlgZyk->Visible());
+    EXPECT_FALSE(Doc->Visible());
+
+    Main->SpeedButton1->UserClick();  // no error box: nothing is built
+    EXPECT_TRUE(Doc->Visible());
+    EXPECT_TRUE(PrintDlgZyk->Visible());
+    EXPECT_EQ(lineRows(), 1) << "the lines were copied before the number step";
+    EXPECT_EQ(Doc->Label15->Caption(), numberLine);
 }

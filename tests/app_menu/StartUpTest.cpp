@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 TEST(StartUp, CreatesTheSixFormsInOrderHiddenWithTheMenuAsMainForm)
 {
     ProgramRun run;
@@ -90,4 +92,43 @@ TEST(StartUp, ALeftoverThatCannotBeDeletedStaysWithoutAMessage)
     EXPECT_TRUE(run.exists("Tallora2007old.exe"));
     EXPECT_TRUE(run.exists("TALLORA2007.BAK"));
     EXPECT_EQ(Application->Forms().size(), 6u);
+}
+
+// An error that leaves a creation step is shown; that step stops, and start-up goes on with the
+// next form.
+TEST(StartUp, ErrorInACreationStepIsShownAndStartUpGoesOn)
+{
+    struct Case {
+        const char* name;
+        bool unreadableMemTxt;
+        QString rate;
+        QString error;  // part of the error box's text
+    };
+    const Case cases[] = {
+        {"UnreadableMemTxt", true, u"20%"_s, u"mem.txt"_s},
+        {"RateThatIsNoNumber", false, u"двайсет"_s, u"'двайсет'"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run;
+        if (c.unreadableMemTxt) {
+            // It exists, but reading it fails; the line editor goes on with its defaults.
+            ASSERT_TRUE(QFile::link(u"/proc/self/mem"_s, run.path(u"mem.txt"_s)));
+            run.dialogs.expectError(c.error).containing();
+            run.dialogs.expectInputQuery(u"ДДС"_s).answer(c.rate);
+        } else {
+            run.dialogs.expectInputQuery(u"ДДС"_s).answer(c.rate);
+            run.dialogs.expectError(c.error).containing();
+        }
+
+        ASSERT_TRUE(run.start());
+        run.dialogs.verifyAllShown();
+        const std::vector<TForm*> inOrder{Main, Form1, Form4, Doc, UpdateI, PrintDlgZyk};
+        EXPECT_EQ(Application->Forms(), inOrder);
+        // The document's creation step, after the line editor's, ran.
+        EXPECT_TRUE(Doc->Label3->Caption().endsWith(u" лв"_s)) << Doc->Label3->Caption().toStdString();
+        EXPECT_FALSE(Application->Terminated());
+        Main->Show();
+        EXPECT_TRUE(Main->Visible());
+    }
 }

@@ -48,15 +48,7 @@ ProgramRun::ProgramRun(Place place)
 
 ProgramRun::~ProgramRun()
 {
-    // The application object frees the forms, as at the end of a run.
-    ResetApplication();
-    Main = nullptr;
-    Form1 = nullptr;
-    Form4 = nullptr;
-    Doc = nullptr;
-    UpdateI = nullptr;
-    PrintDlgZyk = nullptr;
-
+    endRun();
     Printer()->SetOutputFileName(String());
     SetShellBackend(nullptr);
     QDir::setCurrent(previousDir_);
@@ -64,6 +56,17 @@ ProgramRun::~ProgramRun()
         qputenv("TALLORA_DRIVE_C", previousDriveC_);
     else
         qunsetenv("TALLORA_DRIVE_C");
+}
+
+void ProgramRun::endRun()
+{
+    ResetApplication();
+    Main = nullptr;
+    Form1 = nullptr;
+    Form4 = nullptr;
+    Doc = nullptr;
+    UpdateI = nullptr;
+    PrintDlgZyk = nullptr;
 }
 
 bool ProgramRun::start()

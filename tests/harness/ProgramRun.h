@@ -36,6 +36,10 @@ public:
     // Start-up as the program's main function does it, without the message loop. False when an
     // error outside a form's creation step ended start-up (it was shown in the error box).
     bool start();
+    // Ends the run as the process's exit would: the application object frees the forms. Drive C,
+    // the working directory, the dialogs and the recorder stay, so that start() begins the next
+    // run on the same files.
+    void endRun();
 
     // Local paths.
     QString driveC() const;                 // the folder that stands for drive C:
