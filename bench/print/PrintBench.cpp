@@ -38,8 +38,8 @@ int main(int argc, char** argv)
     Main->SpeedButton4->Click();
 
     const int rounds = 30;
-    std::printf("one print of the page %dx%d, %d rounds per depth (goal: under 100 ms)\n",
-                Doc->Panel1->Width(), Doc->Panel1->Height(), rounds);
+    std::printf("one print of the page %dx%d, %d rounds per depth\n", Doc->Panel1->Width(),
+                Doc->Panel1->Height(), rounds);
     const String depths[] = {u"8 бита цвят"_s, u"24 бита цвят"_s, u"32 бита цвят"_s};
     for (const auto& depth : depths) {
         std::vector<double> times;
@@ -47,7 +47,8 @@ int main(int argc, char** argv)
         for (int i = 0; i < rounds; ++i)
             times.push_back(PrintOnce(depth, kArchiveFolder + u"bench.bmp"_s));
         std::sort(times.begin(), times.end());
-        std::printf("%-14s median %7.2f ms   slowest %7.2f ms\n", depth.toUtf8().constData(), times[times.size() / 2], times.back());
+        std::printf("print at %s: median %.2f ms, slowest %.2f ms (goal < 100 ms)\n", depth.toUtf8().constData(),
+                    times[times.size() / 2], times.back());
     }
     return 0;
 }

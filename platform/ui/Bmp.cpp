@@ -21,10 +21,13 @@ void PutU32(QByteArray& out, quint32 v)
 
 QByteArray EncodeBmp(const QImage& source, int bitsPerPixel)
 {
+    // Rows are taken in the file's own byte order: palette indices, B G R, or B G R X.
     QImage image;
     if (bitsPerPixel == 8)
         image = source.format() == QImage::Format_Indexed8 ? source
                                                            : source.convertToFormat(QImage::Format_Indexed8);
+    else if (bitsPerPixel == 24)
+        image = source.convertToFormat(QImage::Format_BGR888);
     else
         image = source.convertToFormat(QImage::Format_RGB32);
     const int width = image.width();
@@ -62,25 +65,15 @@ QByteArray EncodeBmp(const QImage& source, int bitsPerPixel)
         out.append(char(qRed(c)));
         out.append(char(0));
     }
-    QByteArray row(rowBytes, '\0');
-    for (int y = height - 1; y >= 0; --y) {
-        row.fill('\0');
-        const uchar* line = image.constScanLine(y);
-        char* dst = row.data();
-        if (bitsPerPixel == 8) {
-            memcpy(dst, line, size_t(width));
-        } else {
-            const QRgb* px = reinterpret_cast<const QRgb*>(line);
-            for (int x = 0; x < width; ++x) {
-                const int step = bitsPerPixel / 8;
-                dst[x * step] = char(qBlue(px[x]));
-                dst[x * step + 1] = char(qGreen(px[x]));
-                dst[x * step + 2] = char(qRed(px[x]));
-                if (step == 4)
-                    dst[x * step + 3] = char(0);
-            }
-        }
-        out.append(row);
+    const qsizetype pixelsAt = out.size();
+    out.resize(pixelsAt + qsizetype(imageSize), '\0');  // the padding of every row stays zero
+    const int pixelBytes = width * bitsPerPixel / 8;
+    for (int y = 0; y < height; ++y) {
+        char* dst = out.data() + pixelsAt + qsizetype(height - 1 - y) * rowBytes;
+        memcpy(dst, image.constScanLine(y), size_t(pixelBytes));
+        if (bitsPerPixel == 32)  // the fourth byte of a pixel is reserved: zero
+            for (int x = 0; x < width; ++x)
+                dst[x * 4 + 3] = 0;
     }
     return out;
 }
