@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 String StartDir;
 String VatRateText;
@@ -38,7 +39,7 @@ constexpr int WrapWidth = 80;
 // Largest magnitude of a line value that the money type holds.
 constexpr double MoneyLimit = 922337203685477.0;
 
-const QStringList HelpRows = {
+const std::vector<String> HelpRows = {
         u"чл. 28с(Е)(3) 77/388/ЕЕС-за доставки на стоки като посредник в тристранна операция"_s,
         u"чл. 113, ал. 9 - за доставките на нерегистрирани по закона лица или лица, регистрирани на основание чл. 99 и чл. 100, ал. 2 от закона"_s,
         u"чл. 22, ал. 2 ЗДДС - Когато получател по доставката по ал. 1 е лице, регистрирано за целите на ДДС в друга държава членка, мястото на изпълнение на доставката е територията на държавата членка, издала идентификационния номер по ДДС на получателя, под който му е оказана услугата"_s,
@@ -62,23 +63,25 @@ const String RegionalSettingsMessage =
     u"(знака: точка), вместо друг символ, натиснете 'ОК' и отново 'ОК'."_s;
 
 // The description's lines as the memo's line breaks separate them; a break at the end adds no line.
-QStringList DescriptionLines(String text)
+std::vector<String> DescriptionLines(String text)
 {
     if (text.isEmpty())
         return {};
     text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
-    QStringList lines = text.split(u'\n');
+    std::vector<String> lines;
+    for (const String& line : text.split(u'\n'))
+        lines.push_back(line);
     if (text.endsWith(u'\n'))
-        lines.removeLast();
+        lines.pop_back();
     return lines;
 }
 
 // Splits every line longer than 80 characters at the last blank among its first 80 (the blank goes)
 // and moves the rest to the front of the following line, which is wrapped in its turn. A line with no
 // blank there is cut after its 80th character, so the wrap always ends.
-void WrapDescription(QStringList& lines)
+void WrapDescription(std::vector<String>& lines)
 {
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < lines.size(); ++i) {
         const String line = lines[i];
         if (line.size() <= WrapWidth)
             continue;
@@ -87,7 +90,7 @@ void WrapDescription(QStringList& lines)
         const qsizetype restStart = blank >= 0 ? blank + 1 : WrapWidth;
         lines[i] = line.left(headLength);
         if (i == lines.size() - 1)
-            lines.append(String());
+            lines.push_back(String());
         lines[i + 1] = line.mid(restStart) + lines[i + 1];
     }
 }
@@ -235,7 +238,10 @@ void TForm1::ComboBox5Change(TObject* Sender)
 
 void TForm1::SpeedButton2Click(TObject* Sender)
 {
-    ShowMessage(HelpRows.join(u'\n'));
+    String help;
+    for (size_t i = 0; i < HelpRows.size(); ++i)
+        help += (i == 0 ? String() : u"\n"_s) + HelpRows[i];
+    ShowMessage(help);
 }
 
 // ---- adding a line -------------------------------------------------------------------------------
@@ -253,7 +259,7 @@ void TForm1::SpeedButton1Click(TObject* Sender)
             ShowMessage(u"Попълнете коректно СТОЙНОСТТА на стоката"_s);
 
         bool added = false;
-        QStringList description;
+        std::vector<String> description;
         if (quantityGiven && priceGiven) {
             description = DescriptionLines(Stock->Text());
             WrapDescription(description);
@@ -268,7 +274,7 @@ void TForm1::SpeedButton1Click(TObject* Sender)
         if (StringGrid1->RowCount() > 1)
             StringGrid1->SetEnabled(true);
         if (added) {
-            for (qsizetype i = 1; i < description.size(); ++i) {
+            for (size_t i = 1; i < description.size(); ++i) {
                 const int row = StringGrid1->RowCount();
                 StringGrid1->SetRowCount(row + 1);
                 StringGrid1->SetCells(1, row, description[i]);
@@ -285,7 +291,7 @@ void TForm1::SpeedButton1Click(TObject* Sender)
 // Computes the entry row's value and the new totals, and appends the line row. Returns false, with
 // nothing changed, when the value cannot be computed; throws EOverflow when an amount leaves the
 // money range, also with nothing changed.
-bool TForm1::AddEntryLine(const QStringList& description)
+bool TForm1::AddEntryLine(const std::vector<String>& description)
 {
     double price = 0;
     double quantity = 0;
@@ -318,7 +324,7 @@ bool TForm1::AddEntryLine(const QStringList& description)
     Label5->SetCaption(CurrToStr(toPay));
 
     StringGrid1->SetCells(0, row, IntToStr(LineCounter));
-    StringGrid1->SetCells(1, row, description.isEmpty() ? String() : description.first());
+    StringGrid1->SetCells(1, row, description.empty() ? String() : description.front());
     StringGrid1->SetCells(2, row, Edit4->Text());
     StringGrid1->SetCells(3, row, Edit3->Text());
     StringGrid1->SetCells(4, row, Edit1->Text());

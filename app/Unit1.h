@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 // Unit data, set by InitializeUnit1() before the application object exists.
 extern String StartDir;      // working directory at start-up; "mem.txt" is read from here
@@ -95,7 +96,7 @@ protected:
 
 private:
     void LoadSettings(const String& path);
-    bool AddEntryLine(const QStringList& description);
+    bool AddEntryLine(const std::vector<String>& description);
     void ResetEntryRow();
     void LimitDecimals(TEdit* box, int decimals, const String& tooSmallMessage);
     void AppendWords(const String& words);

@@ -149,7 +149,7 @@ void TUpdateI::FetchRemoteVersion()
     DWORD got = 0;
     while (InternetReadFile(request.get(), buffer, kBlockSize, &got) && got > 0) {
         buffer[got] = '\0';
-        RemoteVersion += Cp1251::Decode(QByteArray(buffer, qsizetype(std::strlen(buffer))));
+        RemoteVersion += Cp1251::Decode(buffer);
     }
 }
 
@@ -192,7 +192,7 @@ String QueryVersionValue(const void* block, const String& path, const String& na
     unsigned length = 0;
     if (!VerQueryValueA(block, Cp1251::Encode(path + u"\\"_s + name).constData(), &value, &length))
         return String();
-    return Cp1251::Decode(QByteArray(static_cast<const char*>(value)));
+    return Cp1251::Decode(static_cast<const char*>(value));
 }
 
 void TUpdateI::SpeedButton1Click(TObject* Sender)

@@ -56,6 +56,8 @@ String Decode(const QByteArray& bytes)
     return text;
 }
 
+String Decode(const char* text) { return Decode(QByteArray(text)); }
+
 QByteArray Encode(const String& text)
 {
     QByteArray bytes;

@@ -8,6 +8,8 @@ namespace Cp1251 {
 // Every byte has a character; 0x98, unassigned in the code page, stands for U+0098 so that
 // any byte sequence survives a round trip.
 String Decode(const QByteArray& bytes);
+// A text that ends at its first NUL.
+String Decode(const char* text);
 // A character outside the code page becomes "?".
 QByteArray Encode(const String& text);
 char16_t ToUnicode(unsigned char byte);
