@@ -2,11 +2,11 @@
 // The Windows internet functions over libcurl, as the program calls them: open a session, open
 // an address, ask the response's headers, read the body in blocks, close. Every call blocks the
 // calling thread until it has its answer; no event loop runs meanwhile.
+#include "WinTypes.h"
+
 #include <cstdint>
 
 using HINTERNET = void*;
-using DWORD = uint32_t;
-using BOOL = int;
 
 constexpr DWORD INTERNET_OPEN_TYPE_PRECONFIG = 0;
 constexpr DWORD INTERNET_OPEN_TYPE_DIRECT = 1;

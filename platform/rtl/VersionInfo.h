@@ -4,6 +4,7 @@
 // ELF section named ".versioninfo"; the build puts one into the program. A file without that
 // section has no version information.
 #include "String.h"
+#include "WinTypes.h"
 
 #include <QByteArray>
 
@@ -12,8 +13,6 @@
 #include <utility>
 #include <vector>
 
-using DWORD = uint32_t;
-using BOOL = int;
 
 // The bytes a block for the file needs (0 when it has no version information); *handle is set to 0.
 DWORD GetFileVersionInfoSizeA(const char* fileName, DWORD* handle);

@@ -2,6 +2,7 @@
 // Plain value types of the class library: colours, points, rectangles and the small enumerations
 // that stored forms use.
 #include "rtl/String.h"
+#include "rtl/WinTypes.h"
 
 #include <cstdint>
 #include <functional>
@@ -112,7 +113,6 @@ struct TShiftState {
     bool Contains(TShiftKind k) const { return (bits & k) != 0; }
 };
 
-using WORD = unsigned short;
 // Virtual key codes the program's key handlers test.
 constexpr WORD VK_BACK = 0x08;
 constexpr WORD VK_TAB = 0x09;
