@@ -25,7 +25,7 @@ QByteArray EncodeBmp(const QImage& source, int bitsPerPixel)
     QImage image;
     if (bitsPerPixel == 8)
         image = source.format() == QImage::Format_Indexed8 ? source
-                                                           : source.convertToFormat(QImage::Format_Indexed8);
+                                                           : source.convertToFormat(QImage::Format_Indexed8, kColourReduction);
     else if (bitsPerPixel == 24)
         image = source.convertToFormat(QImage::Format_BGR888);
     else

@@ -337,7 +337,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
         break;
     case pf4bit:
     case pf8bit:
-        *image_ = image_->convertToFormat(QImage::Format_Indexed8);
+        *image_ = image_->convertToFormat(QImage::Format_Indexed8, kColourReduction);
         break;
     case pf24bit:
         *image_ = image_->convertToFormat(QImage::Format_RGB888);

@@ -165,3 +165,24 @@ TEST_F(BitmapsTest, PicturesLoadFromFilesAndImagesDrawThemCentredAndScaledToFit)
     EXPECT_NE(QColor(shown.pixel(116, 5)), QColor(0, 0, 255));
     EXPECT_THROW(image->Picture()->LoadFromFile(Path("none.bmp")), EFOpenError);
 }
+
+TEST_F(BitmapsTest, TheReductionTo256ColoursKeepsAreasOfOneColourClean)
+{
+    // A white page whose upper band holds far more than 256 colours, as a logo or smoothed text does:
+    // the white below it must print white, not speckled.
+    QImage page(400, 300, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 400; ++x)
+            page.setPixel(x, y, qRgb(x * 255 / 399, y * 255 / 99, (x + y) % 256));
+
+    TBitmap bmp;
+    bmp.SetImage(page);
+    bmp.SetPixelFormat(pf8bit);
+    const QImage reduced = bmp.Image().convertToFormat(QImage::Format_RGB32);
+    int stray = 0;
+    for (int y = 100; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            stray += reduced.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(stray, 0) << "pixels of the white area changed by the reduction";
+}
