@@ -512,6 +512,57 @@ void TStringGrid::ColorChanged()
     Invalidate();
 }
 
+// Up and Down typed into the cell editor move to the row above or below, as they do in the grid;
+// Left and Right stay with the editor's text.
+class GridEditorKeys : public QObject {
+public:
+    GridEditorKeys(TStringGrid* grid, QObject* parent) : QObject(parent), grid_(grid) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Up && key != Qt::Key_Down)
+            return false;
+        bool moved = false;
+        Dispatch([&] { moved = grid_->MoveCurrentCell(0, key == Qt::Key_Up ? -1 : 1); });
+        return moved;
+    }
+
+private:
+    TStringGrid* grid_;
+};
+
+bool TStringGrid::MoveCurrentCell(int columns, int rows)
+{
+    const int col = std::clamp(col_ + columns, fixedCols_, colCount_ - 1);
+    const int row = std::clamp(row_ + rows, fixedRows_, rowCount_ - 1);
+    if (col == col_ && row == row_)
+        return false;
+    CommitEditor();
+    col_ = col;
+    row_ = row;
+    CurrentCellChanged();
+    Invalidate();
+    return true;
+}
+
+bool TStringGrid::KeyDown(WORD& key, TShiftState shift)
+{
+    if (!TWinControl::KeyDown(key, shift))
+        return false;
+    const struct {
+        WORD key;
+        int columns, rows;
+    } moves[] = {{VK_UP, 0, -1}, {VK_DOWN, 0, 1}, {VK_LEFT, -1, 0}, {VK_RIGHT, 1, 0}};
+    for (const auto& move : moves)
+        if (key == move.key) {
+            MoveCurrentCell(move.columns, move.rows);
+            return false;
+        }
+    return true;
+}
+
 void TStringGrid::ShowEditor()
 {
     if (!(options_ & goEditing) || row_ < fixedRows_ || col_ < fixedCols_)
@@ -519,6 +570,7 @@ void TStringGrid::ShowEditor()
     if (!editor_) {
         editor_ = new QLineEdit(Widget());
         editor_->setFrame(false);
+        editor_->installEventFilter(new GridEditorKeys(this, editor_));
         editor_->setFont(font_.ToQFont());
         QObject::connect(editor_, &QLineEdit::textEdited, editor_, [this](const QString& text) {
             if (row_ < int(cells_.size()) && col_ < int(cells_[size_t(row_)].size()))

@@ -107,11 +107,16 @@ protected:
     void ColorChanged() override;
     void BoundsChanged() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    bool KeyDown(WORD& key, TShiftState shift) override;
     bool KeyPress(wchar_t& key) override;
 
 private:
     friend class GridPainter;
     friend class GridWidget;
+    friend class GridEditorKeys;
+    // The arrow keys: the current cell moves by that many columns and rows, within the
+    // scrolling cells; false when it cannot move that way.
+    bool MoveCurrentCell(int columns, int rows);
     int BorderWidth() const { return borderStyle_ == bsSingle ? 2 : 0; }
     // Where a cell shows now; an empty rect for a cell scrolled out of view.
     TRect CellRect(int col, int row) const;

@@ -200,3 +200,37 @@ TEST_F(GridsTest, AGridThatFitsPaintsWithoutBarsWhateverItsScrollStyle)
     EXPECT_FALSE(Shows(Bar(both, Qt::Vertical)));
     EXPECT_FALSE(Shows(Bar(both, Qt::Horizontal)));
 }
+
+TEST_F(GridsTest, ArrowKeysMoveTheCurrentCellAndTheEditorTakesItsText)
+{
+    TStringGrid* grid = Table(30, 361);
+    grid->UserTypesIntoCell(1, 1, u" x"_qs);
+    auto* editor = grid->Widget()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    const auto press = [](QWidget* target, int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+
+    press(editor, Qt::Key_Down);  // in the editor: to the next row, the typing kept
+    EXPECT_EQ(grid->Cells(1, 1), u"ред 1 x"_qs);
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(editor->text(), u"ред 2"_qs);
+    press(editor, Qt::Key_Left);  // stays with the editor's text
+    EXPECT_EQ(grid->Col(), 1);
+
+    for (int i = 0; i < 40; ++i)
+        press(editor, Qt::Key_Down);
+    EXPECT_EQ(grid->Row(), 29) << "the last row, scrolled into view";
+    EXPECT_GE(29, grid->TopRow());
+    EXPECT_LT(29, grid->TopRow() + grid->VisibleRowCount());
+    for (int i = 0; i < 40; ++i)
+        press(editor, Qt::Key_Up);
+    EXPECT_EQ(grid->Row(), 1) << "the fixed header row is not entered";
+
+    editor->hide();
+    press(grid->Widget(), Qt::Key_Right);
+    EXPECT_EQ(grid->Col(), 2);
+    press(grid->Widget(), Qt::Key_Down);
+    EXPECT_EQ(grid->Row(), 2);
+}
