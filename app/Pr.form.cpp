@@ -17,13 +17,13 @@ void TPrintDlgZyk::CreateComponents()
     SpeedButton1 = Create<TSpeedButton>(this, {
         .Name = u"SpeedButton1"_s, .Left = 7, .Top = 5, .Width = 210, .Height = 76,
         .Caption = u"Отпечатай ОРИГИНАЛ на документа"_s, .Flat = true, .Layout = blGlyphTop,
-        .Glyph = u"menu/print-and-store.png"_s,
+        .Glyph = u"doc/print.png"_s,
         .Font = buttonFont,
         .OnClick = [this](TObject* s) { SpeedButton1Click(s); }});
     SpeedButton2 = Create<TSpeedButton>(this, {
         .Name = u"SpeedButton2"_s, .Left = 7, .Top = 85, .Width = 210, .Height = 76,
         .Caption = u"Отпечатай КОПИЕ на документа"_s, .Flat = true, .Layout = blGlyphTop,
-        .Glyph = u"menu/print-and-store.png"_s,
+        .Glyph = u"doc/print.png"_s,
         .Font = buttonFont,
         .OnClick = [this](TObject* s) { SpeedButton2Click(s); }});
     ComboBox1 = Create<TComboBox>(this, {
