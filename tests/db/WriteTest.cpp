@@ -78,7 +78,7 @@ TEST_F(Writing, EveryTypeRoundTrips)
     EXPECT_EQ(t.File()->AutoIncCounter(), 4);
 }
 
-TEST_F(Writing, EncodingsMatchTheBorlandFiles)
+TEST_F(Writing, EncodingsMatchTheSampleTables)
 {
     // The same values the sample holds in its fifth row (-40 in every numeric type), written by us.
     db::ParadoxFile::Create(dir.Path(u"enc.db"_qs),
