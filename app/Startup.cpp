@@ -15,9 +15,7 @@ void InitializeUnits()
 {
     InitializeMenu();
     InitializeUnit1();
-    InitializeUnit4();
     InitializeDocument();
-    InitializeUpdater();
     InitializePr();
 }
 

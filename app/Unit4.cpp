@@ -7,10 +7,6 @@
 
 TForm4* Form4 = nullptr;
 
-void InitializeUnit4()
-{
-}
-
 TForm4::~TForm4()
 {
     // The data-aware controls go before the table and the data source they follow.

@@ -14,9 +14,6 @@ inline const String CaptionBanks = u"Банкови детайли"_s;
 inline const String CaptionClients = u"КЛИЕНТИ"_s;
 inline const String CaptionGoods = u"СТОКИ"_s;
 
-// The unit keeps no globals besides the form (its remembered records are the form's members).
-void InitializeUnit4();
-
 class TForm4 : public TForm {
 public:
     using TForm::TForm;

@@ -130,11 +130,6 @@ bool SwapProgramFile(const String& download, const String& target)
 
 }  // namespace
 
-void InitializeUpdater()
-{
-    // The unit keeps no state outside its form.
-}
-
 void TUpdateI::FetchRemoteVersion()
 {
     RemoteVersion.clear();

@@ -3,8 +3,6 @@
 // downloads a newer program file, checks it and puts it in place of the running one.
 #include "ui/Ui.h"
 
-void InitializeUpdater();
-
 class TUpdateI : public TForm {
 public:
     using TForm::TForm;
