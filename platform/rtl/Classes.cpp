@@ -1,5 +1,6 @@
 #include "rtl/Classes.h"
 
+#include "rtl/AtomicFile.h"
 #include "rtl/Cp1251.h"
 #include "rtl/Files.h"
 
@@ -61,9 +62,8 @@ void TStringList::LoadFromFile(const String& fileName)
 
 void TStringList::SaveToFile(const String& fileName) const
 {
-    TFileStream stream(fileName, fmCreate);
-    const QByteArray bytes = Cp1251::Encode(Text());
-    stream.Write(bytes.constData(), bytes.size());
+    if (!WriteFileAtomically(ToNativePath(fileName), Cp1251::Encode(Text())))
+        throw EFCreateError(u"Cannot create file "_s + fileName);
 }
 
 // ---- TFileStream ----

@@ -1,5 +1,6 @@
 #include "Graphics.h"
 
+#include "rtl/AtomicFile.h"
 #include "rtl/Files.h"
 
 #include "Bmp.h"
@@ -400,9 +401,9 @@ void TBitmap::SaveToFile(const String& fileName) const
     else if (pixelFormat_ == pf24bit)
         bits = 24;
     const QByteArray data = EncodeBmp(image, bits);
-    QFile file(ToNativePath(fileName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
-        throw EFCreateError(u"Cannot create file \"%1\". %2"_qs.arg(fileName, file.errorString()));
+    String error;
+    if (!WriteFileAtomically(ToNativePath(fileName), data, &error))
+        throw EFCreateError(u"Cannot create file \"%1\". %2"_qs.arg(fileName, error));
 }
 
 void TBitmap::LoadFromFile(const String& fileName)

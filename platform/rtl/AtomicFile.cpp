@@ -1,0 +1,110 @@
+#include "AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TAtomicFile::TAtomicFile(String nativeTarget) : target_(std::move(nativeTarget)) {}
+
+TAtomicFile::~TAtomicFile() { Discard(); }
+
+bool TAtomicFile::Fail(const char* step)
+{
+    error_ = u"%1: %2"_qs.arg(String::fromLatin1(step), String::fromLocal8Bit(std::strerror(errno)));
+    Discard();
+    return false;
+}
+
+void TAtomicFile::Discard()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!committed_ && !temp_.isEmpty())
+        ::unlink(QFile::encodeName(temp_).constData());
+    temp_.clear();
+}
+
+bool TAtomicFile::Open()
+{
+    const QFileInfo info(target_);
+    QByteArray pattern = QFile::encodeName(info.absolutePath() + u"/."_s + info.fileName() + u".XXXXXX"_s);
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0)
+        return Fail("cannot create a file in the folder");
+    temp_ = QFile::decodeName(pattern);
+    // The new file keeps the old one's permissions; a new one gets the usual ones.
+    struct stat st {};
+    mode_t mode = 0666;
+    if (::stat(QFile::encodeName(target_).constData(), &st) == 0)
+        mode = st.st_mode & 07777;
+    else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    if (::fchmod(fd_, mode) != 0)
+        return Fail("cannot set the file's permissions");
+    return true;
+}
+
+bool TAtomicFile::Write(const char* data, qint64 count)
+{
+    if (fd_ < 0) {
+        errno = EBADF;
+        return Fail("the file is not open");
+    }
+    while (count > 0) {
+        const ssize_t n = ::write(fd_, data, size_t(count));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return Fail("cannot write");
+        }
+        data += n;
+        count -= n;
+    }
+    return true;
+}
+
+bool TAtomicFile::Commit()
+{
+    if (fd_ < 0) {
+        errno = EBADF;
+        return Fail("the file is not open");
+    }
+    if (::fsync(fd_) != 0)
+        return Fail("cannot write");
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        return Fail("cannot write");
+    if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0)
+        return Fail("cannot replace the file");
+    committed_ = true;
+    temp_.clear();
+    // The rename itself is on disk once the folder is synced.
+    const int dir = ::open(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool WriteFileAtomically(const String& nativeTarget, const QByteArray& bytes, String* error)
+{
+    TAtomicFile file(nativeTarget);
+    const bool ok = file.Open() && file.Write(bytes) && file.Commit();
+    if (!ok && error)
+        *error = file.ErrorString();
+    return ok;
+}

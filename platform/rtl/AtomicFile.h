@@ -1,0 +1,36 @@
+#pragma once
+// Replacing a whole file so that it holds the old or the new content at every instant:
+// the new content goes to a temporary file beside the target; every write, the sync and the
+// close are checked; only then is it renamed over the target and the folder synced. Any
+// failure removes the temporary file and leaves the target as it was.
+#include "String.h"
+
+#include <QByteArray>
+
+class TAtomicFile {
+public:
+    // `nativeTarget` is a local path. Nothing is created until Open().
+    explicit TAtomicFile(String nativeTarget);
+    ~TAtomicFile();  // removes the temporary file unless committed
+    TAtomicFile(const TAtomicFile&) = delete;
+    TAtomicFile& operator=(const TAtomicFile&) = delete;
+
+    // Each returns false on failure; ErrorString() then says why (the system's own text).
+    bool Open();
+    bool Write(const char* data, qint64 count);
+    bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
+    bool Commit();  // sync, close, rename over the target, sync the folder
+    const String& ErrorString() const { return error_; }
+
+private:
+    bool Fail(const char* step);
+    void Discard();
+
+    String target_, temp_;
+    int fd_ = -1;
+    bool committed_ = false;
+    String error_;
+};
+
+// The whole job for content already in memory; false with `error` set on failure.
+bool WriteFileAtomically(const String& nativeTarget, const QByteArray& bytes, String* error = nullptr);
