@@ -1,4 +1,5 @@
 // The main menu: its window and buttons, the buttons' actions and closing.
+#include "FileSizeLimit.h"
 #include "ProgramRun.h"
 
 #include "Document.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+
+#include <optional>
 
 namespace {
 
@@ -120,25 +123,43 @@ TEST(MainMenu, ClosingSavesIntoTheStartDirectoryEvenAfterItChanged)
     EXPECT_FALSE(QFile::exists(elsewhere + "/mem.txt"));
 }
 
-TEST(MainMenu, ClosingIntoAFolderThatRefusesTheFileKeepsTheProgramRunning)
+// A close whose save fails keeps the old file whole, shows the file error and leaves the program
+// running; a later close tries again.
+TEST(MainMenu, ClosingWhenTheFileCannotBeWrittenKeepsTheOldOneAndTheProgramRunning)
 {
-    StartedRun run;
-    Main->Show();
-    {
-        ReadOnlyFolder locked(run.workDir());
-        if (!locked.active())
-            GTEST_SKIP() << "this file system cannot make a folder refuse new files";
-        run.dialogs.expectError(u"Cannot create file C:\\Program Files\\Tallora 2007\\mem.txt"_s);
-        Main->UserClose();
+    enum Refusal { FolderRefusesNewFiles, DiskFull };
+    for (const Refusal refusal : {FolderRefusesNewFiles, DiskFull}) {
+        SCOPED_TRACE(refusal == DiskFull ? "disk full" : "folder refuses new files");
+        StartedRun run;
+        run.writeMemTxt({"9%", "ФАКТУРА"});
+        const QByteArray old = run.readFile("mem.txt");
+        const QStringList filesBefore = QDir(run.workDir()).entryList(QDir::Files | QDir::Hidden);
+        Form1->Settings->SetStrings(1, u"ПРОФОРМА ФАКТУРА"_s);
+        Main->Show();
+        {
+            std::optional<ReadOnlyFolder> locked;
+            std::optional<FileSizeLimit> full;
+            if (refusal == DiskFull) {
+                full.emplace(16);
+            } else {
+                locked.emplace(run.workDir());
+                if (!locked->active())
+                    continue;  // this file system cannot make a folder refuse new files
+            }
+            run.dialogs.expectError(u"Cannot create file C:\\Program Files\\Tallora 2007\\mem.txt"_s);
+            Main->UserClose();
+            run.dialogs.verifyAllShown();
+        }
         EXPECT_TRUE(Main->Visible());
         EXPECT_TRUE(run.shell.quitCodes.empty());
         EXPECT_FALSE(Application->Terminated());
-        EXPECT_FALSE(run.exists("mem.txt"));
+        EXPECT_EQ(run.readFile("mem.txt"), old);
+        EXPECT_EQ(QDir(run.workDir()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+
+        Main->UserClose();
+        EXPECT_EQ(run.memTxtLines().at(1), u"ПРОФОРМА ФАКТУРА"_s);
+        EXPECT_EQ(run.shell.quitCodes, std::vector<int>{1});
     }
-    // A later close tries again.
-    Main->UserClose();
-    EXPECT_EQ(run.memTxtLines(), kDefaultChoices);
-    EXPECT_EQ(run.shell.quitCodes, std::vector<int>{1});
 }
 
 TEST(MainMenu, NewInvoiceStartsTheProgramAgainAndEndsTheRunWithoutSaving)

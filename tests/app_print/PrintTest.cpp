@@ -1,5 +1,6 @@
 // The print dialog: the stored page, the printed page and the number written back.
 #include "BmpCheck.h"
+#include "FileSizeLimit.h"
 #include "PrintFixture.h"
 
 #include <QFile>
@@ -173,6 +174,40 @@ TEST_F(Print, FailedWriteBackIsRetriedByTheNextPrint)
     printOriginal();
     EXPECT_EQ(counter(kInvoiceCounter), u"0000000050"_s);
     EXPECT_TRUE(NumberStored);
+}
+
+// On a full disk the page is not archived, printed or counted, and no partial file is left under
+// the document's name; a copy stored earlier stays whole.
+TEST_F(Print, FullDiskLeavesNoPartialArchiveFile)
+{
+    const QString stored = archived(u"InvFirm1_0000000042_.bmp"_s);
+    const auto printOnFullDisk = [this] {
+        FileSizeLimit full(200000);
+        run.dialogs.expectError(u"InvFirm1_0000000042_.bmp"_s).containing();
+        press(PrintDlgZyk->SpeedButton1);
+        run.dialogs.verifyAllShown();
+    };
+    const auto archiveEntries = [this] { return QDir(run.archiveDir()).entryList(QDir::Files | QDir::Hidden); };
+    const QStringList before = archiveEntries();
+
+    printOnFullDisk();
+    EXPECT_EQ(archiveEntries(), before);
+    EXPECT_FALSE(QFileInfo::exists(run.pdfFile()));
+    EXPECT_TRUE(run.shell.calls.empty());
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000041"_s);
+
+    run.dialogs.expectPrintDialog().cancel();
+    printOriginal();
+    QFile file(stored);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray page = file.readAll();
+    file.close();
+    const QStringList afterFirst = archiveEntries();
+
+    printOnFullDisk();
+    EXPECT_EQ(archiveEntries(), afterFirst);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), page);
 }
 
 // A number that would lead out of the archive folder or cannot be a file name fails at the save
