@@ -682,6 +682,9 @@ void TMemoLines::SetLines(const std::vector<String>& lines)
             text += u'\n';
         text += lines[i];
     }
+    // An empty last line needs a closing line break of its own, or it would not count.
+    if (!lines.empty() && lines.back().isEmpty())
+        text += u'\n';
     set_(text);
 }
 
@@ -747,11 +750,10 @@ String TMemoLines::Text() const
 
 void TMemoLines::SetText(const String& text)
 {
+    // Kept as given: the closing line break is part of the text (only the very last one adds no line).
     String t = text;
     t.replace(u"\r\n"_qs, u"\n"_qs);
     t.replace(u'\r', u'\n');
-    if (t.endsWith(u'\n'))
-        t.chop(1);
     set_(t);
 }
 

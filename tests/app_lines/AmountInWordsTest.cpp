@@ -114,3 +114,25 @@ TEST(AmountInWords, AWideLineSplitsInTheMiddleAndMovesTheLowerControls)
         }
     }
 }
+
+// The limit is inclusive: a line of exactly 308 px stays whole, one pixel more splits it.
+TEST(AmountInWords, ALineOfExactly308PixelsStaysWhole)
+{
+    Started program;
+    const struct {
+        QString amount;
+        int width;
+        bool split;
+    } cases[] = {
+        {u"100252.10"_s, 308, false},  // "сто  хиляди и двеста петдесет и два лева и 10 ст."
+        {u"100189.10"_s, 309, true},   // "сто  хиляди и сто осемдесет и девет лева и 10 ст."
+    };
+    const std::map<TControl*, int> designed = TopsInMemo4();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount.toStdString());
+        const QString words = WordsFor(c.amount);
+        ASSERT_EQ(Doc->Label18->Canvas()->TextWidth(words), c.width) << "the font measures differently";
+        EXPECT_EQ(Doc->Label18->Caption().contains(u'\n'), c.split);
+        EXPECT_EQ(TopsInMemo4() == designed, !c.split);
+    }
+}

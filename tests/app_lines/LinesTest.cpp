@@ -106,6 +106,7 @@ TEST_P(SingleLine, ValueAndTotalsAreRoundedAwayFromZero)
 INSTANTIATE_TEST_SUITE_P(
     Lines, SingleLine,
     testing::Values(SingleLineCase{u"20%"_s, u"4.98"_s, u"4.98"_s, {u"4.98"_s, u"1.00"_s, u"1.00"_s, u"5.98"_s}},
+                    SingleLineCase{u"20%"_s, u"12.5"_s, u"12.50"_s, {u"12.50"_s, u"2.50"_s, u"2.50"_s, u"15.00"_s}},
                     SingleLineCase{u"9"_s, u"10.55"_s, u"10.55"_s, {u"10.55"_s, u"0.95"_s, u"0.95"_s, u"11.50"_s}},
                     SingleLineCase{u"20%"_s, u"-0.125"_s, u"-0.13"_s,
                                    {u"-0.13"_s, u"-0.03"_s, u"-0.03"_s, u"-0.16"_s}}));
@@ -197,6 +198,7 @@ TEST(Lines, LongDescriptionsWrapAtEightyCharacters)
         {x75 + u' ' + x19 + u"\nнов"_s, {x75, x19 + u"нов"_s}},       // the rest runs into the next line
         {QString(170, u'f'), {QString(80, u'f'), QString(80, u'f'), QString(10, u'f')}},  // no blank: cut
         {u"първи\n\nтрети\n"_s, {u"първи"_s, QString(), u"трети"_s}},
+        {u"край\r\n\r\n"_s, {u"край"_s, QString()}},  // only the very last line break adds no line
         {QString(), {QString()}},
     };
     for (const WrapCase& c : cases) {

@@ -140,12 +140,19 @@ TEST_F(EditsTest, MemoLinesCountWhatIsShown)
         {u"един\r\nдва"_qs, 2, u"два"_qs},
         {u"един\r\nдва\r\n"_qs, 2, u"два"_qs},
         {u"един\n\nтри"_qs, 3, u"три"_qs},
+        {u"един\r\n\r\n"_qs, 2, String()},
+        {u"\r\n"_qs, 1, String()},
     };
     for (const Case& c : cases) {
         stock->SetText(c.text);
         EXPECT_EQ(stock->Lines()->Count(), c.count) << c.text.toStdString();
         if (c.count)
             EXPECT_EQ(stock->Lines()->Strings(c.count - 1), c.last);
+        // Changing a line keeps the others, an empty last line among them.
+        if (c.count) {
+            stock->Lines()->SetStrings(0, u"нов"_qs);
+            EXPECT_EQ(stock->Lines()->Count(), c.count) << c.text.toStdString();
+        }
     }
     stock->Lines()->Clear();
     stock->Lines()->Add(u"a"_qs);
