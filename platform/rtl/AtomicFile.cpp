@@ -54,6 +54,17 @@ bool TAtomicFile::Open()
     return true;
 }
 
+bool TAtomicFile::SetPermissions(unsigned mode)
+{
+    if (fd_ < 0) {
+        errno = EBADF;
+        return Fail("the file is not open");
+    }
+    if (::fchmod(fd_, mode & 07777) != 0)
+        return Fail("cannot set the file's permissions");
+    return true;
+}
+
 bool TAtomicFile::Write(const char* data, qint64 count)
 {
     if (fd_ < 0) {

@@ -17,6 +17,8 @@ public:
 
     // Each returns false on failure; ErrorString() then says why (the system's own text).
     bool Open();
+    // Gives the new file these permission bits (by default it takes the old file's).
+    bool SetPermissions(unsigned mode);
     bool Write(const char* data, qint64 count);
     bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
     bool Commit();  // sync, close, rename over the target, sync the folder

@@ -1,9 +1,18 @@
 #include "rtl/Files.h"
 
+#include "rtl/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -150,15 +159,31 @@ bool CopyFile(const String& source, const String& target, bool failIfExists)
 {
     const QString from = ToNativePath(source);
     const QString to = ToNativePath(target);
-    if (!QFileInfo(from).isFile() || QFileInfo(to).isDir())
+    if (QFileInfo(to).isDir() || (failIfExists && QFileInfo::exists(to)))
         return false;
-    if (QFileInfo::exists(to)) {
-        if (failIfExists)
-            return false;
-        if (!QFile::remove(to))
-            return false;
+    // The whole source goes into a new file beside the target, which replaces the target only
+    // once it is complete on disk: a source that cannot be read or a full disk leave the target
+    // as it was.
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
+    TAtomicFile out(to);
+    ok = ok && out.Open() && out.SetPermissions(st.st_mode);
+    std::vector<char> buffer(256 * 1024);
+    while (ok) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        ok = out.Write(buffer.data(), got);
     }
-    return QFile::copy(from, to);
+    ::close(in);
+    return ok && out.Commit();
 }
 
 bool RenameFile(const String& oldPath, const String& newPath)

@@ -21,7 +21,8 @@ bool DirectoryExists(const String& path);
 bool DeleteFile(const String& path);
 bool CreateDir(const String& path);
 bool ForceDirectories(const String& path);
-// Copies a file; with failIfExists an existing target is left alone and the copy fails.
+// Copies a file with its permissions; with failIfExists an existing target is left alone and the
+// copy fails. The target is replaced whole or not at all.
 bool CopyFile(const String& source, const String& target, bool failIfExists);
 // Renames or moves a file; fails when the target exists.
 bool RenameFile(const String& oldPath, const String& newPath);
