@@ -114,16 +114,56 @@ Currency Currency::operator-() const { return Currency() - *this; }
 
 // ---- Format settings ----
 
-TFormatSettings SystemFormatSettings()
+String NumericShortDateFormat(const QLocale& locale)
 {
-    const QLocale system = QLocale::system();
+    const String fallback = u"dd.MM.yyyy"_s;
+    if (locale.language() == QLocale::C)
+        return fallback;
+    // The day, month and year fields in the locale's order and the text between the first two of
+    // them as the separator; quoted words, weekday and month names and text around them are left out.
+    const String pattern = locale.dateFormat(QLocale::ShortFormat);
+    String order;
+    String separator;
+    bool quoted = false;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern[i];
+        if (c == u'\'') {
+            quoted = !quoted;
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (!quoted && i + run < pattern.size() && pattern[i + run] == c)
+            ++run;
+        const bool field = !quoted && (c == u'd' || c == u'M' || c == u'y');
+        if (field && !(c == u'd' && run > 2) && !order.contains(c))
+            order += c;
+        else if (!quoted && !c.isLetter() && order.size() == 1)
+            separator += String(run, c);
+        i += run;
+    }
+    if (order.size() != 3 || separator.trimmed().isEmpty())
+        return fallback;
+    String format;
+    for (const QChar field : order) {
+        if (!format.isEmpty())
+            format += separator;
+        format += field == u'y' ? u"yyyy"_s : String(2, field);
+    }
+    return format;
+}
+
+TFormatSettings FormatSettingsOf(const QLocale& locale)
+{
     TFormatSettings settings;
-    const QString point = system.decimalPoint();
+    const QString point = locale.decimalPoint();
     settings.DecimalSeparator = point.isEmpty() ? QChar(u'.') : point.front();
-    settings.CurrencyString = system.currencySymbol();
-    settings.ShortDateFormat = system.dateFormat(QLocale::ShortFormat);
+    settings.CurrencyString = locale.currencySymbol();
+    settings.ShortDateFormat = NumericShortDateFormat(locale);
     return settings;
 }
+
+TFormatSettings SystemFormatSettings() { return FormatSettingsOf(QLocale::system()); }
 
 TFormatSettings& FormatSettings()
 {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+class QLocale;
+
 // Money: a signed 64-bit count of ten-thousandths. Arithmetic that leaves the range throws EOverflow.
 class Currency {
 public:
@@ -43,6 +45,11 @@ struct TFormatSettings {
 TFormatSettings& FormatSettings();
 // The system's own settings (what the regional settings say), put back in force by ResetFormatSettings.
 TFormatSettings SystemFormatSettings();
+// The settings that a locale's regional settings give.
+TFormatSettings FormatSettingsOf(const QLocale& locale);
+// A locale's short date as numbers: its order and separator, two-digit day and month, four-digit
+// year; "dd.MM.yyyy" where the locale gives no order (C, POSIX).
+String NumericShortDateFormat(const QLocale& locale);
 void ResetFormatSettings();
 
 // Integers: an optional sign and decimal digits (leading zeros allowed), within 32 bits.

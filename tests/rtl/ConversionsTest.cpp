@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 namespace {
 
 // Every conversion case runs with "." as the process's decimal separator, as the program sets it.
@@ -105,12 +107,25 @@ TEST_F(Conversions, StrToFloatFallsBackToThePoint)
     EXPECT_THROW(StrToFloat(u"1.2.3"_s), EConvertError);
 }
 
-TEST_F(Conversions, DatesFollowTheShortDateFormat)
+// The regional settings' short date in numbers with a four-digit year: never a month name, never
+// a two-digit year, nothing around the date.
+TEST_F(Conversions, DatesAreTheRegionalShortDateInNumbers)
 {
-    FormatSettings().ShortDateFormat = u"dd.MM.yyyy"_s;
-    EXPECT_EQ(DateToStr({2007, 3, 9}), u"09.03.2007"_s);
-    const TDate today = Date();
-    EXPECT_GT(today.Year, 2000);
+    const struct {
+        const char* locale;
+        const char16_t* december14;
+        const char16_t* march9;
+    } cases[] = {{"C", u"14.12.2026", u"09.03.2007"},     {"POSIX", u"14.12.2026", u"09.03.2007"},
+                 {"bg_BG", u"14.12.2026", u"09.03.2007"}, {"en_US", u"12/14/2026", u"03/09/2007"},
+                 {"de_DE", u"14.12.2026", u"09.03.2007"}, {"en_GB", u"14/12/2026", u"09/03/2007"},
+                 {"ja_JP", u"2026/12/14", u"2007/03/09"}, {"ko_KR", u"2026. 12. 14", u"2007. 03. 09"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        FormatSettings() = FormatSettingsOf(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(DateToStr({2026, 12, 14}), String::fromUtf16(c.december14));
+        EXPECT_EQ(DateToStr({2007, 3, 9}), String::fromUtf16(c.march9));
+    }
+    EXPECT_GT(Date().Year, 2000);
 }
 
 TEST(Text, CaseFoldingCoversCyrillic)
