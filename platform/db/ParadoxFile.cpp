@@ -1,5 +1,7 @@
 #include "ParadoxFile.h"
 
+#include "PrimaryIndex.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -212,6 +214,14 @@ static String Companion(const String& dbPath, const String& ext)
     return {};
 }
 
+// Where a new companion file of the table goes: its extension in the case of the table's own.
+static String NewCompanion(const String& dbPath, const String& ext)
+{
+    const QFileInfo fi(dbPath);
+    const bool lower = fi.suffix() == fi.suffix().toLower();
+    return fi.dir().filePath(fi.completeBaseName() + u'.' + (lower ? ext.toLower() : ext.toUpper()));
+}
+
 std::unique_ptr<ParadoxFile> ParadoxFile::Open(const String& dbPath, const String& name, int codePage)
 {
     std::unique_ptr<ParadoxFile> t(new ParadoxFile);
@@ -248,6 +258,13 @@ std::unique_ptr<ParadoxFile> ParadoxFile::Open(const String& dbPath, const Strin
         if (e.completeBaseName().compare(fi.completeBaseName(), Qt::CaseInsensitive) != 0) continue;
         const String ext = e.suffix().toUpper();
         if (ext.size() == 3 && (ext[0] == u'X' || ext[0] == u'Y') && ext != u"XML") t->secondaryIndex_ = true;
+    }
+    if (t->keyFields_ > 0) {
+        // The index is only written, never read for the records: one that cannot be read is made anew.
+        t->pxPath_ = Companion(dbPath, u"PX"_qs);
+        if (t->pxPath_.isEmpty()) t->pxPath_ = NewCompanion(dbPath, u"PX"_qs);
+        QFile px(t->pxPath_);
+        if (px.open(QIODevice::ReadOnly)) t->pxFile_ = px.read(int64_t(65535) * 32768 + 65536);
     }
     bool hasBlob = false;
     for (const FieldDef& f : t->fields_) hasBlob = hasBlob || f.IsBlob();
@@ -317,6 +334,7 @@ void ParadoxFile::ReadHeader()
         fields_.push_back({String(), kind, sizeByte, bytes, offset});
         offset += bytes;
     }
+    for (int i = 0; i < keyFields_; ++i) keySize_ += fields_[size_t(i)].size;
     if (offset != recordSize_ || recordSize_ > blockSize_ - 6)
         Fail(u"the record size does not match the fields"_qs);
 
@@ -396,6 +414,17 @@ bool ParadoxFile::Changed() const
     if (::stat(QFile::encodeName(path_).constData(), &st) != 0) return true;
     return st.st_size != statSize_ ||
            int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec != statMtime_;
+}
+
+QByteArray ParadoxFile::PrimaryIndexImage() const
+{
+    std::vector<IndexedBlock> blocks;
+    for (int b : chain_)
+        if (const int n = BlockRecords(b)) blocks.push_back({data_.mid(BlockOffset(b) + 6, keySize_), b, n});
+    QByteArray header = UsableIndexHeader(pxFile_, keySize_);
+    if (header.isEmpty())
+        header = NewIndexHeader(data_.left(headerSize_), keyFields_, keySize_, QFileInfo(pxPath_).fileName());
+    return BuildPrimaryIndex(header, blocks, uint8_t(data_[0x2D]));
 }
 
 // ---- values ----
@@ -1010,9 +1039,7 @@ void ParadoxFile::Create(const String& dbPath, const std::vector<NewField>& defs
         mb.replace(0, sizeof head - 1, QByteArray(head, sizeof head - 1));
         mb[0x29] = char(0xA1);
         mb[0x2A] = 0x02;
-        const QFileInfo fi(dbPath);
-        const bool lower = fi.suffix() == fi.suffix().toLower();
-        write(fi.dir().filePath(fi.completeBaseName() + (lower ? u".mb"_qs : u".MB"_qs)), mb);
+        write(NewCompanion(dbPath, u"MB"_qs), mb);
     }
     write(dbPath, h);
 }

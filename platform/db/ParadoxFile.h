@@ -61,6 +61,8 @@ public:
     int KeyFields() const { return keyFields_; }
     int AutoIncCounter() const { return int(autoInc_); }
     bool Changed() const;  // the file differs from what was read (another program wrote it)
+    // The primary index (.PX) as it belongs to the blocks held now (keyed tables).
+    QByteArray PrimaryIndexImage() const;
 
     // Raw record bytes, valid until the next change.
     const char* Record(int index) const { return data_.constData() + records_[size_t(index)]; }
@@ -103,7 +105,8 @@ private:
     QByteArray ReadMb(qsizetype offset, qsizetype length) const;
     void WriteMb(qsizetype offset, const QByteArray& bytes);
 
-    String name_, path_, mbPath_;
+    String name_, path_, mbPath_, pxPath_;
+    QByteArray pxFile_;  // the .PX as it is on disk (keyed tables; empty when there is none)
     int fd_ = -1;
     bool writable_ = false;
     mutable int mbFd_ = -1;
@@ -118,7 +121,7 @@ private:
     std::vector<FieldDef> fields_;
     int recordSize_ = 0, headerSize_ = 0, blockSize_ = 0, fileType_ = 0, version_ = 0;
     int fileBlocks_ = 0, firstBlock_ = 0, lastBlock_ = 0, firstFree_ = 0, usedBlocks_ = 0;
-    int keyFields_ = 0, sortByte_ = 0, declaredCodePage_ = 0;
+    int keyFields_ = 0, keySize_ = 0, sortByte_ = 0, declaredCodePage_ = 0;
     uint32_t autoInc_ = 0;
     bool encrypted_ = false, protected_ = false, needsRebuild_ = false, secondaryIndex_ = false;
     String sortOrderId_;

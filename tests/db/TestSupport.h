@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 inline String SamplePath(const String& name) { return String(PARADOX_SAMPLES) + u'/' + name; }
 
 // A temporary folder holding writable copies of sample tables (every file of the table's family).
@@ -42,3 +44,16 @@ private:
 
 // Returns an empty string when the .DB (and its .MB) keep the writer's invariants, else what is wrong.
 String CheckInvariants(const String& dbPath, const String& mbPath = {});
+
+// A data block of a keyed table as its primary index must list it.
+struct IndexLeaf {
+    QByteArray key;  // of the block's first record
+    int block = 0, records = 0;
+    bool operator==(const IndexLeaf&) const = default;
+};
+// Empty when the .PX image is a tree over exactly these data blocks (in chain order) by the rules
+// the table's tools follow, and carries `changeCount`; else what is wrong.
+String CheckIndexTree(const QByteArray& px, const std::vector<IndexLeaf>& leaves, int changeCount);
+// The same for a keyed table's files, with the data blocks read from the .DB; also that the keys
+// ascend through the chain without repeating.
+String CheckPrimaryIndex(const String& dbPath, const String& pxPath);
