@@ -26,6 +26,9 @@ void EnsureQtApplication()
     static char* argv[] = {name, nullptr};
     auto* app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false);
+    // A window shows its caption alone. Qt puts the application's name in place of an empty one;
+    // a blank name keeps an empty caption empty.
+    QCoreApplication::setApplicationName(u" "_qs);
 }
 
 // ---- the form's window ---------------------------------------------------------------------
@@ -33,12 +36,23 @@ void EnsureQtApplication()
 FormWindow::FormWindow(TForm* form) : form_(form), client_(new QWidget)
 {
     setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(false);
+    // The client area fills the window; scroll bars appear only where the controls reach beyond it.
+    setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     client_->setAutoFillBackground(true);
     setWidget(client_);
     viewport()->setAutoFillBackground(true);
+}
+
+void FormWindow::SetClientMinimum(int width, int height)
+{
+    if (client_->minimumSize() == QSize(width, height))
+        return;
+    client_->setMinimumSize(width, height);
+    // The scroll bars and the client's size follow now, not at the next turn of the event loop.
+    QEvent relayout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &relayout);
 }
 
 void FormWindow::closeEvent(QCloseEvent* event)
@@ -194,9 +208,7 @@ void TForm::UpdateScrollArea()
     int right = 0, bottom = 0;
     if (autoScroll_)
         ChildrenExtent(right, bottom);
-    const int w = std::max(ClientWidth(), right);
-    const int h = std::max(ClientHeight(), bottom);
-    window_->Client()->resize(w, h);
+    window_->SetClientMinimum(right, bottom);
 }
 
 TPoint TForm::ScrollPosition() const
@@ -474,9 +486,8 @@ void TApplication::Initialize()
 
 void TApplication::SetTitle(const String& title)
 {
+    // The caption of the layer's own boxes; a form's window shows its own caption alone.
     title_ = title;
-    if (QCoreApplication::instance())
-        QGuiApplication::setApplicationDisplayName(title);
 }
 
 String TApplication::ExeName() const

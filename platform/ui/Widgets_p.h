@@ -39,6 +39,8 @@ class FormWindow : public QScrollArea {
 public:
     explicit FormWindow(TForm* form);
     QWidget* Client() const { return client_; }
+    // The client area fills the window and is at least this large (the extent of its controls).
+    void SetClientMinimum(int width, int height);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

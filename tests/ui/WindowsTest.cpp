@@ -3,6 +3,7 @@
 #include "rtl/Shell.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -150,6 +151,27 @@ TEST_F(WindowsTest, AMaximizedFormScrollsContentLargerThanTheScreen)
     EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     EXPECT_GT(doc->ScrollPosition().Y, 0);
+
+    // Narrower than the screen: no horizontal scroll bar, also beside the vertical one.
+    page->SetWidth(Screen->Width() / 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(doc->ScrollPosition().X, 0);
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(WindowsTest, AWindowShowsItsCaptionAloneAndAnEmptyCaptionStaysEmpty)
+{
+    for (const String& caption : {u"Tallora 2007 - Меню"_qs, u"№ "_qs, String()}) {
+        TForm* form = NewForm();
+        form->SetCaption(caption);
+        form->Show();
+        EXPECT_EQ(form->Widget()->windowTitle(), caption);
+    }
+    // The window system is given the caption followed by Qt's display name, or Qt's application
+    // name in place of an empty caption: neither may add a visible character.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName().trimmed(), String())
+        << QGuiApplication::applicationDisplayName().toStdString();
 }
 
 TEST_F(WindowsTest, AnAutoSizedFormTakesTheExtentOfItsControls)
