@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using db::FieldDef;
 using db::FieldKind;
@@ -329,6 +330,49 @@ void TTable::BuildView(int keepRecord)
     }
     bof_ = true;
     eof_ = view_.empty();
+    viewGeneration_ = file_->Generation();
+}
+
+// After a change: when the file was read again because another user changed it, the view is
+// built afresh with `keepRecord` current. True when it was.
+bool TTable::FollowFile(int keepRecord)
+{
+    if (file_->Generation() == viewGeneration_) return false;
+    BuildView(keepRecord);
+    return true;
+}
+
+// The record whose bytes are `bytes` in the table as this object now holds it, looked for from
+// `near` outwards (records move up when another user deletes one before them); -1 when there is
+// none, because another user changed or deleted it.
+int TTable::FindRecord(const QByteArray& bytes, int near) const
+{
+    const int n = file_->RecordCount();
+    if (n == 0) return -1;
+    near = std::clamp(near, 0, n - 1);
+    const auto same = [&](int i) { return std::memcmp(file_->Record(i), bytes.constData(), size_t(bytes.size())) == 0; };
+    for (int d = 0; near - d >= 0 || near + d < n; ++d) {
+        if (near - d >= 0 && same(near - d)) return near - d;
+        if (d > 0 && near + d < n && same(near + d)) return near + d;
+    }
+    return -1;
+}
+
+// Another user changed or deleted the record being edited or deleted: nothing is written, the
+// edit is dropped and the table is shown as it is now, the changed record current.
+void TTable::RefuseStaleRecord(int near, int countBefore)
+{
+    const bool deleted = file_->RecordCount() < countBefore;
+    blobEdits_.clear();
+    buffer_.clear();
+    original_.clear();
+    modified_ = false;
+    state_ = dsBrowse;
+    BuildView(near);
+    Notify(TDataEvent::StateChange);
+    Notify(TDataEvent::DataSetChange);
+    Fail(deleted ? u"the record was deleted by another user; the table is shown again as it is now"_qs
+                 : u"the record was changed by another user; it is shown again as it is now"_qs);
 }
 
 int TTable::RecordCount() const
@@ -644,8 +688,20 @@ void TTable::Edit()
         Insert();
         return;
     }
-    file_->CheckWritable();
-    buffer_ = QByteArray(file_->Record(view_[size_t(cursor_)]), file_->RecordSize());
+    const int countBefore = file_->RecordCount();
+    const int near = view_[size_t(cursor_)];
+    const QByteArray shown(file_->Record(near), file_->RecordSize());
+    int index = -1;
+    try {
+        const db::ParadoxFile::ChangeLock lock(*file_);  // the record as the file holds it now
+        index = FindRecord(shown, near);
+    } catch (...) {
+        if (FollowFile(near)) Notify(TDataEvent::DataSetChange);
+        throw;
+    }
+    if (index < 0) RefuseStaleRecord(near, countBefore);
+    if (FollowFile(index)) Notify(TDataEvent::DataSetChange);
+    buffer_ = original_ = shown;
     blobEdits_.clear();
     modified_ = false;
     state_ = dsEdit;
@@ -669,17 +725,29 @@ void TTable::Post()
 {
     CheckActive();
     if (state_ != dsEdit && state_ != dsInsert) Fail(u"the table is not in edit or insert mode"_qs);
-    QByteArray record = buffer_;
-    for (const auto& [field, bytes] : blobEdits_) file_->StoreBlob(record.data(), field, bytes);
-    int index;
-    if (state_ == dsInsert) {
-        index = file_->AppendRecord(record.data());
-    } else {
-        index = view_[size_t(cursor_)];
-        file_->UpdateRecord(index, record.constData());
+    const bool inserting = state_ == dsInsert;
+    const int countBefore = file_->RecordCount();
+    const int near = inserting ? -1 : view_[size_t(cursor_)];
+    int index = -1;
+    try {
+        // The blobs and the record go in under one lock, into the table as it is now.
+        const db::ParadoxFile::ChangeLock lock(*file_);
+        if (!inserting) index = FindRecord(original_, near);
+        if (inserting || index >= 0) {
+            QByteArray record = buffer_;
+            for (const auto& [field, bytes] : blobEdits_) file_->StoreBlob(record.data(), field, bytes);
+            if (inserting) index = file_->AppendRecord(record.data());
+            else file_->UpdateRecord(index, record.constData());
+        }
+    } catch (...) {
+        if (FollowFile(index >= 0 ? index : near)) Notify(TDataEvent::DataSetChange);
+        throw;
     }
+    if (index < 0) RefuseStaleRecord(near, countBefore);
+    FollowFile(index);
     blobEdits_.clear();
     buffer_.clear();
+    original_.clear();
     modified_ = false;
     state_ = dsBrowse;
     // The posted record stays current even when the filter would hide it, until the view is built again.
@@ -712,14 +780,27 @@ void TTable::Delete()
     }
     if (state_ == dsEdit) Cancel();
     if (view_.empty()) Fail(u"cannot delete from an empty table"_qs);
-    const int index = view_[size_t(cursor_)];
-    file_->DeleteRecord(index);
-    const int row = cursor_;
-    view_.erase(view_.begin() + row);
-    for (int& r : view_)
-        if (r > index) --r;
-    cursor_ = view_.empty() ? -1 : std::min(row, int(view_.size()) - 1);
-    eof_ = view_.empty();
+    const int countBefore = file_->RecordCount();
+    const int near = view_[size_t(cursor_)];
+    const QByteArray shown(file_->Record(near), file_->RecordSize());
+    int index = -1;
+    try {
+        const db::ParadoxFile::ChangeLock lock(*file_);  // the record shown, wherever it is now
+        index = FindRecord(shown, near);
+        if (index >= 0) file_->DeleteRecord(index);
+    } catch (...) {
+        if (FollowFile(near)) Notify(TDataEvent::DataSetChange);
+        throw;
+    }
+    if (index < 0) RefuseStaleRecord(near, countBefore);
+    if (!FollowFile(index)) {
+        const int row = cursor_;
+        view_.erase(view_.begin() + row);
+        for (int& r : view_)
+            if (r > index) --r;
+        cursor_ = view_.empty() ? -1 : std::min(row, int(view_.size()) - 1);
+        eof_ = view_.empty();
+    }
     Notify(TDataEvent::DataSetChange);
 }
 

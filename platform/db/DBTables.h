@@ -147,6 +147,9 @@ private:
     void CheckBrowseMode();
     void Notify(TDataEvent event);
     void BuildView(int keepRecord);
+    bool FollowFile(int keepRecord);
+    int FindRecord(const QByteArray& bytes, int near) const;
+    [[noreturn]] void RefuseStaleRecord(int near, int countBefore);
     bool Passes(int record, const Condition& c) const;
     const char* CurrentRecord() const;  // the edit buffer while editing
     int CurrentIndex() const { return cursor_ < 0 ? -1 : view_[size_t(cursor_)]; }
@@ -168,6 +171,8 @@ private:
     bool bof_ = true, eof_ = true;
     TDataSetState state_ = dsInactive;
     QByteArray buffer_;
+    QByteArray original_;  // the edited record as it was read: how it is found again when posting
+    int viewGeneration_ = 0;  // the file's generation that view_ indexes
     std::map<int, QByteArray> blobEdits_;
     bool modified_ = false;
     int insertReturn_ = -1;

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace db {
@@ -20,6 +21,18 @@ namespace {
 constexpr int kMbUnit = 4096;
 constexpr int kSubAllocThreshold = 2048;
 const char kGraphicPrefix[4] = {1, 0, 0, 1};
+constexpr qsizetype kChangeCounter = 0x2D;
+
+std::chrono::milliseconds lockWait{5000};
+
+int64_t MtimeNs(const struct stat& st) { return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
+
+bool SameFields(const std::vector<FieldDef>& a, const std::vector<FieldDef>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const FieldDef& x, const FieldDef& y) {
+        return x.name == y.name && x.kind == y.kind && x.sizeByte == y.sizeByte && x.offset == y.offset;
+    });
+}
 
 // Code page of a language driver name; 0 when the name says nothing.
 int CodePageOfDriver(const String& id)
@@ -232,25 +245,9 @@ std::unique_ptr<ParadoxFile> ParadoxFile::Open(const String& dbPath, const Strin
     t->writable_ = t->fd_ >= 0;
     if (t->fd_ < 0) t->fd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (t->fd_ < 0) t->Fail(u"cannot open the file %1: %2"_qs.arg(dbPath, String::fromLocal8Bit(strerror(errno))));
-    struct stat st {};
-    if (::fstat(t->fd_, &st) != 0 || !S_ISREG(st.st_mode)) t->Fail(u"%1 is not a table file"_qs.arg(dbPath));
-    // 65535 blocks of 32 KB plus the header is the largest table there can be.
-    if (st.st_size > int64_t(65535) * 32768 + 65536) t->Fail(u"the file is larger than any table can be"_qs);
-    t->data_.resize(qsizetype(st.st_size));
-    qsizetype done = 0;
-    while (done < t->data_.size()) {
-        const ssize_t n = ::pread(t->fd_, t->data_.data() + done, size_t(t->data_.size() - done), done);
-        if (n <= 0) t->Fail(u"cannot read the file %1"_qs.arg(dbPath));
-        done += n;
-    }
-    t->statSize_ = st.st_size;
-    t->statMtime_ = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    t->ReadHeader();
-    if (codePage) {
-        t->codePage_ = CodePage::ForNumber(codePage);
-        if (!t->codePage_) t->Fail(u"code page %1 is not supported"_qs.arg(codePage));
-    }
-    t->ReadChain();
+    t->forcedCodePage_ = codePage;
+    t->data_ = t->ReadWholeFile(t->statSize_, t->statMtime_);
+    t->ParseImage();
 
     const QFileInfo fi(dbPath);
     for (const String& entry : fi.dir().entryList(QDir::Files)) {
@@ -283,6 +280,36 @@ std::unique_ptr<ParadoxFile> ParadoxFile::Open(const String& dbPath, const Strin
         t->mbSize_ = qsizetype(mst.st_size);
     }
     return t;
+}
+
+// Reads the .DB whole; `size` and `mtime` are the file's as it was before the read, so that a
+// change made meanwhile shows as a change later.
+QByteArray ParadoxFile::ReadWholeFile(int64_t& size, int64_t& mtime) const
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) Fail(u"%1 is not a table file"_qs.arg(path_));
+    // 65535 blocks of 32 KB plus the header is the largest table there can be.
+    if (st.st_size > int64_t(65535) * 32768 + 65536) Fail(u"the file is larger than any table can be"_qs);
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd_, bytes.data() + done, size_t(bytes.size() - done), done);
+        if (n <= 0) Fail(u"cannot read the file %1"_qs.arg(path_));
+        done += n;
+    }
+    size = st.st_size;
+    mtime = MtimeNs(st);
+    return bytes;
+}
+
+void ParadoxFile::ParseImage()
+{
+    ReadHeader();
+    if (forcedCodePage_) {
+        codePage_ = CodePage::ForNumber(forcedCodePage_);
+        if (!codePage_) Fail(u"code page %1 is not supported"_qs.arg(forcedCodePage_));
+    }
+    ReadChain();
 }
 
 void ParadoxFile::ReadHeader()
@@ -412,8 +439,102 @@ bool ParadoxFile::Changed() const
 {
     struct stat st {};
     if (::stat(QFile::encodeName(path_).constData(), &st) != 0) return true;
-    return st.st_size != statSize_ ||
-           int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec != statMtime_;
+    return st.st_size != statSize_ || MtimeNs(st) != statMtime_ || StaleImage();
+}
+
+// The file as this object holds it is out of date. The change counter catches a change that
+// left size and time alike (the file time may not move between two quick writes).
+bool ParadoxFile::StaleImage() const
+{
+    struct stat st {};
+    char counter = 0;
+    if (::fstat(fd_, &st) != 0 || ::pread(fd_, &counter, 1, kChangeCounter) != 1) return true;
+    return st.st_size != statSize_ || MtimeNs(st) != statMtime_ || counter != data_[kChangeCounter];
+}
+
+void ParadoxFile::RememberStat()
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0) {
+        statSize_ = st.st_size;
+        statMtime_ = MtimeNs(st);
+    }
+}
+
+// ---- the change lock ----
+
+void ParadoxFile::SetLockWait(std::chrono::milliseconds wait) { lockWait = wait; }
+
+ParadoxFile::ChangeLock::ChangeLock(ParadoxFile& file) : file_(file) { file_.Lock(); }
+ParadoxFile::ChangeLock::~ChangeLock() { file_.Unlock(); }
+
+void ParadoxFile::Lock()
+{
+    if (lockDepth_ > 0) {
+        ++lockDepth_;
+        return;
+    }
+    CheckWritable();
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    const auto deadline = std::chrono::steady_clock::now() + lockWait;
+    while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+            Fail(u"cannot lock the file for a change: %1"_qs.arg(String::fromLocal8Bit(strerror(errno))));
+        if (std::chrono::steady_clock::now() >= deadline)
+            Fail(u"another user has been changing it for %1 seconds; nothing was changed, try again in a moment"_qs
+                     .arg(double(lockWait.count()) / 1000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    lockDepth_ = 1;
+    try {
+        RereadIfChanged();
+    } catch (...) {
+        Unlock();
+        throw;
+    }
+}
+
+void ParadoxFile::Unlock()
+{
+    if (--lockDepth_ > 0) return;
+    struct flock fl {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    ::fcntl(fd_, F_OFD_SETLK, &fl);
+}
+
+// Under the lock: takes in what another writer changed since this object last read the files.
+// A file that cannot be read again leaves this object as it was.
+void ParadoxFile::RereadIfChanged()
+{
+    if (mbFd_ >= 0) {
+        struct stat mst {};
+        if (::fstat(mbFd_, &mst) != 0) Fail(u"cannot read its memo file"_qs);
+        if (qsizetype(mst.st_size) != mbSize_) {
+            // Another writer appended: the block this object was filling is no longer the last.
+            mbSize_ = qsizetype(mst.st_size);
+            subBlock_ = 0;
+        }
+    }
+    if (!StaleImage()) return;
+    int64_t size = 0, mtime = 0;
+    QByteArray fresh = ReadWholeFile(size, mtime);
+    const std::vector<FieldDef> fieldsBefore = fields_;
+    QByteArray before = std::exchange(data_, std::move(fresh));
+    try {
+        ParseImage();
+        if (!SameFields(fieldsBefore, fields_)) Fail(u"its columns were changed by another program; open it again"_qs);
+    } catch (...) {
+        data_ = std::move(before);
+        ParseImage();
+        throw;
+    }
+    statSize_ = size;
+    statMtime_ = mtime;
+    dirty_.clear();
+    ++generation_;
 }
 
 QByteArray ParadoxFile::PrimaryIndexImage() const
@@ -676,13 +797,11 @@ void ParadoxFile::Flush()
     }
     dirty_.clear();
     if (::fdatasync(fd_) != 0) failWrite();
-    struct stat st {};
-    if (::fstat(fd_, &st) == 0) {
-        statSize_ = st.st_size;
-        statMtime_ = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    }
+    RememberStat();
 }
 
+// Called under the change lock. Every change moves the change counter, so that other writers
+// see it whatever the file's size and time.
 void ParadoxFile::BeginChange()
 {
     CheckWritable();
@@ -693,13 +812,10 @@ void ParadoxFile::BeginChange()
         std::memset(data_.data() + old, 0, size_t(full - old));
         Dirty(old, full - old);
     }
-    if (!changed_) {
-        changed_ = true;
-        uint8_t c = uint8_t(data_[0x2D]) + 1;
-        if (c < 2) c = 2;
-        data_[0x2D] = char(c);
-        Dirty(0x2D, 1);
-    }
+    uint8_t c = uint8_t(data_[kChangeCounter]) + 1;
+    if (c < 2) c = 2;
+    data_[kChangeCounter] = char(c);
+    Dirty(kChangeCounter, 1);
 }
 
 void ParadoxFile::WriteCounters()
@@ -752,6 +868,7 @@ void ParadoxFile::FreeBlock(int block)
 
 void ParadoxFile::UpdateRecord(int index, const char* record)
 {
+    const ChangeLock lock(*this);
     BeginChange();
     const qsizetype off = records_[size_t(index)];
     std::memcpy(data_.data() + off, record, size_t(recordSize_));
@@ -767,6 +884,7 @@ void ParadoxFile::UpdateRecord(int index, const char* record)
 
 int ParadoxFile::AppendRecord(char* record)
 {
+    const ChangeLock lock(*this);
     BeginChange();
     const int index = Append(record);
     WriteCounters();
@@ -776,6 +894,7 @@ int ParadoxFile::AppendRecord(char* record)
 
 void ParadoxFile::AppendRecords(std::vector<QByteArray>& records)
 {
+    const ChangeLock lock(*this);
     BeginChange();
     for (QByteArray& record : records) {
         if (record.size() != recordSize_) Fail(u"a record of the wrong size"_qs);
@@ -816,6 +935,7 @@ int ParadoxFile::Append(char* record)
 
 void ParadoxFile::DeleteRecord(int index)
 {
+    const ChangeLock lock(*this);
     BeginChange();
     const qsizetype off = records_[size_t(index)];
     const int block = int((off - headerSize_) / blockSize_) + 1;
@@ -895,7 +1015,7 @@ void ParadoxFile::StoreBlob(char* record, int field, const QByteArray& value)
     if (len <= uint32_t(leader) && f.kind != FieldKind::Graphic) {
         std::memcpy(p, stored.constData(), len);
     } else {
-        CheckWritable();
+        const ChangeLock lock(*this);  // the .MB's size as it is now
         if (mbFd_ < 0) Fail(u"its memo file (.MB) is missing"_qs);
         if (mbSize_ < kMbUnit || mbSize_ % kMbUnit != 0) Fail(u"its memo file is damaged"_qs);
         const QByteArray head = ReadMb(0, 5);

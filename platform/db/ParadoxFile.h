@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QVariant>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -64,6 +65,27 @@ public:
     // The primary index (.PX) as it belongs to the blocks held now (keyed tables).
     QByteArray PrimaryIndexImage() const;
 
+    // Holds the table's change lock: an exclusive lock on the .DB file (an open file description
+    // lock, so that two table objects of one process keep apart as two processes do). Taking it
+    // reads the file again when another writer changed it since this object last read it, so
+    // that a change is made to the table as it is now. Nests; every change takes it itself, a
+    // caller holds it over several steps (blobs, then the record) or to find a record first.
+    class ChangeLock {
+    public:
+        explicit ChangeLock(ParadoxFile& file);
+        ~ChangeLock();
+        ChangeLock(const ChangeLock&) = delete;
+        ChangeLock& operator=(const ChangeLock&) = delete;
+
+    private:
+        ParadoxFile& file_;
+    };
+    // Counts the times the file was read again; record indices and pointers of an older count
+    // are void.
+    int Generation() const { return generation_; }
+    // How long a change waits for another writer's lock before it gives up with a message.
+    static void SetLockWait(std::chrono::milliseconds wait);
+
     // Raw record bytes, valid until the next change.
     const char* Record(int index) const { return data_.constData() + records_[size_t(index)]; }
     // Decoded values: an invalid QVariant for blank; QString, qint64, double, bool, QDate, QTime,
@@ -74,7 +96,8 @@ public:
     // Encodes a non-blob value into a record buffer; an invalid QVariant stores blank.
     void SetValue(char* record, int field, const QVariant& value) const;
 
-    // Changes; each is on disk (written and flushed) when it returns.
+    // Changes; each is on disk (written and flushed) when it returns. A record index is one of
+    // the table as this object holds it: found under a ChangeLock that the caller still holds.
     void CheckWritable() const;
     // Stores `value` for a blob field: writes it into the .MB when it does not fit the record
     // and fills the record's leader and trailer.
@@ -102,6 +125,13 @@ private:
     void FreeBlock(int block);
     void WriteCounters();
     void BeginChange();
+    void Lock();
+    void Unlock();
+    QByteArray ReadWholeFile(int64_t& size, int64_t& mtime) const;
+    void ParseImage();
+    void RememberStat();
+    bool StaleImage() const;
+    void RereadIfChanged();
     QByteArray ReadMb(qsizetype offset, qsizetype length) const;
     void WriteMb(qsizetype offset, const QByteArray& bytes);
 
@@ -115,8 +145,10 @@ private:
     std::vector<uint32_t> records_;  // file offset of each record, in chain order
     std::vector<int> chain_;         // data blocks in chain order
     std::vector<std::pair<qsizetype, qsizetype>> dirty_;
-    bool changed_ = false;     // counters bumped in this session
-    int64_t statSize_ = 0, statMtime_ = 0;
+    int64_t statSize_ = 0, statMtime_ = 0;  // of the file as last read or written
+    int forcedCodePage_ = 0;
+    int lockDepth_ = 0;
+    int generation_ = 0;
 
     std::vector<FieldDef> fields_;
     int recordSize_ = 0, headerSize_ = 0, blockSize_ = 0, fileType_ = 0, version_ = 0;

@@ -1,0 +1,373 @@
+// Two users changing one table at the same time: two table objects in this process, or one
+// here and one in a child process. Every acknowledged change must be in the file, the table
+// valid, and an edit of a record that the other user changed or deleted refused.
+#include "TestSupport.h"
+
+#include "Catalogues.h"
+#include "rtl/SysUtils.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A command to one user's table, its words joined by kSep. Replies are "ok", "ok:<value>" or
+// "error:<message>".
+constexpr char16_t kSep = u'\x1F';
+
+String Command(std::initializer_list<const char16_t*> words)
+{
+    QStringList list;
+    for (const char16_t* w : words) list << String::fromUtf16(w);
+    return list.join(kSep);
+}
+
+// The memo of the i-th record a user inserts: inline, sharing a .MB block, or a block of its own.
+String ManyMemo(const String& prefix, int i) { return prefix + String::number(i) + QString(i % 7 * 400, u'ж'); }
+
+// Carries out one command on `t`, as the program would through its table component.
+String Carry(TTable& t, const String& folder, const String& command)
+{
+    const QStringList w = command.split(kSep);
+    auto setFields = [&](qsizetype from) {
+        for (qsizetype i = from; i + 1 < w.size(); i += 2) t.FieldByName(w[i])->SetText(w[i + 1]);
+    };
+    try {
+        const String& verb = w[0];
+        if (verb == u"open") {
+            t.SetDatabaseName(folder);
+            t.SetTableName(w[1]);
+            t.Open();
+        } else if (verb == u"insert") {
+            t.Insert();
+            setFields(1);
+            t.Post();
+        } else if (verb == u"edit") {  // record number, then field and value pairs
+            t.SetRecNo(w[1].toInt());
+            t.Edit();
+            setFields(2);
+            t.Post();
+        } else if (verb == u"begin") {
+            t.SetRecNo(w[1].toInt());
+            t.Edit();
+        } else if (verb == u"set") {
+            setFields(1);
+        } else if (verb == u"post") {
+            t.Post();
+        } else if (verb == u"delete") {
+            t.SetRecNo(w[1].toInt());
+            t.Delete();
+        } else if (verb == u"show") {  // the current record's value in the field
+            return u"ok:"_qs + t.FieldByName(w[1])->AsString();
+        } else if (verb == u"many") {  // inserts records named prefix1..prefixN; replies how many were stored
+            int stored = 0;
+            for (int i = 1; i <= w[1].toInt(); ++i) {
+                try {
+                    t.Insert();
+                    t.FieldByName(w[2])->SetText(w[3] + String::number(i));
+                    if (w.size() > 4) t.FieldByName(w[4])->SetText(ManyMemo(w[5], i));
+                    t.Post();
+                    ++stored;
+                } catch (const EDatabaseError&) {
+                    t.Cancel();
+                }
+            }
+            return u"ok:"_qs + String::number(stored);
+        }
+        return u"ok"_qs;
+    } catch (const EDatabaseError& e) {
+        return u"error:"_qs + e.Message();
+    }
+}
+
+// One user: a table of its own, in this process or in a child process that opens the table
+// itself (a table opened before the fork would share its lock with the child).
+class User {
+public:
+    User(const String& folder, bool ownProcess) : folder_(folder)
+    {
+        if (!ownProcess) return;
+        int toChild[2], fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) throw std::runtime_error("pipe");
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            FILE* in = ::fdopen(toChild[0], "r");
+            FILE* out = ::fdopen(fromChild[1], "w");
+            TTable t;
+            char* line = nullptr;
+            size_t cap = 0;
+            while (::getline(&line, &cap, in) > 0) {
+                const String command = String::fromUtf8(line).chopped(1);
+                std::fputs((Carry(t, folder_, command) + u'\n').toUtf8().constData(), out);
+                std::fflush(out);
+            }
+            ::_exit(0);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        to_ = ::fdopen(toChild[1], "w");
+        from_ = ::fdopen(fromChild[0], "r");
+    }
+    ~User()
+    {
+        if (!child_) return;
+        std::fclose(to_);  // the child ends at the end of its input
+        std::fclose(from_);
+        ::waitpid(child_, nullptr, 0);
+    }
+    void Send(const String& command)
+    {
+        if (!child_) {
+            reply_ = Carry(table_, folder_, command);
+            return;
+        }
+        std::fputs((command + u'\n').toUtf8().constData(), to_);
+        std::fflush(to_);
+    }
+    String Reply()
+    {
+        if (!child_) return reply_;
+        char* line = nullptr;
+        size_t cap = 0;
+        const bool got = ::getline(&line, &cap, from_) > 0;
+        const String reply = got ? String::fromUtf8(line).chopped(1) : u"error:the child process ended"_qs;
+        std::free(line);
+        return reply;
+    }
+    String Do(const String& command)
+    {
+        Send(command);
+        return Reply();
+    }
+
+private:
+    String folder_;
+    TTable table_;
+    String reply_;
+    pid_t child_ = 0;
+    FILE* to_ = nullptr;
+    FILE* from_ = nullptr;
+};
+
+class Tables : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FormatSettings().DecimalSeparator = u'.';
+        Remake();
+    }
+    void TearDown() override { ResetFormatSettings(); }
+    void Remake()
+    {
+        QDir(Folder()).removeRecursively();
+        catalogues::Make(Folder());
+    }
+    String Folder() const { return dir_.path() + u"/DB"_qs; }
+    // The values of a field in every record, read afresh from the file.
+    QStringList Column(const String& table, const String& field) const
+    {
+        TTable t;
+        t.SetDatabaseName(Folder());
+        t.SetTableName(table);
+        t.Open();
+        QStringList values;
+        for (t.First(); !t.Eof(); t.Next()) values << t.FieldByName(field)->AsString();
+        return values;
+    }
+    String Invariants(const String& base) const
+    {
+        const String mb = Folder() + u'/' + base + u".mb"_qs;
+        return CheckInvariants(Folder() + u'/' + base + u".db"_qs, QFile::exists(mb) ? mb : String());
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The other user in a process of its own, or a second table object in this process.
+class SharedTable : public Tables, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// Both users open customer.db, then change it in turn; the second works from what it read
+// before the first one's change.
+TEST_P(SharedTable, ChangesInTurnKeepEveryAcknowledgedChange)
+{
+    struct Step {
+        char user;                 // 'A' or 'B'
+        String command;
+        const char16_t* reply;     // "ok", or the start of the error text after "error:"
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<String> firms;  // Фирма of every record afterwards, in table order
+    };
+    const QStringList demo = Column(u"customer.db"_qs, u"Фирма"_qs);
+    const String D1 = demo.at(0), D2 = demo.at(1), D3 = demo.at(2), D4 = demo.at(3);
+    const char16_t* changed = u"Table \"customer.db\": the record was changed by another user; it is shown again as it is now";
+    const char16_t* deleted = u"Table \"customer.db\": the record was deleted by another user";
+    const Case cases[] = {
+        {"insert, insert",
+         {{'A', Command({u"insert", u"Фирма", u"Алфа"}), u"ok"}, {'B', Command({u"insert", u"Фирма", u"Бета"}), u"ok"}},
+         {D1, D2, D3, D4, u"Алфа"_qs, u"Бета"_qs}},
+        {"insert, edit",
+         {{'A', Command({u"insert", u"Фирма", u"Алфа"}), u"ok"}, {'B', Command({u"edit", u"2", u"Фирма", u"Бета"}), u"ok"}},
+         {D1, u"Бета"_qs, D3, D4, u"Алфа"_qs}},
+        {"edit, insert",
+         {{'A', Command({u"edit", u"1", u"Фирма", u"Алфа"}), u"ok"}, {'B', Command({u"insert", u"Фирма", u"Бета"}), u"ok"}},
+         {u"Алфа"_qs, D2, D3, D4, u"Бета"_qs}},
+        {"edits of different records",
+         {{'A', Command({u"edit", u"1", u"Фирма", u"Алфа"}), u"ok"}, {'B', Command({u"edit", u"3", u"Фирма", u"Бета"}), u"ok"}},
+         {u"Алфа"_qs, D2, u"Бета"_qs, D4}},
+        {"one record edited by both at once: the second is refused",
+         {{'A', Command({u"begin", u"2"}), u"ok"},
+          {'B', Command({u"begin", u"2"}), u"ok"},
+          {'A', Command({u"set", u"Фирма", u"Алфа"}), u"ok"},
+          {'A', Command({u"post"}), u"ok"},
+          {'B', Command({u"set", u"МОЛ", u"Бета"}), u"ok"},
+          {'B', Command({u"post"}), changed},
+          {'B', Command({u"show", u"Фирма"}), u"ok:Алфа"}},
+         {D1, u"Алфа"_qs, D3, D4}},
+        {"an edit of a record the other changed earlier is refused when it starts",
+         {{'A', Command({u"edit", u"2", u"Фирма", u"Алфа"}), u"ok"},
+          {'B', Command({u"edit", u"2", u"МОЛ", u"Бета"}), changed},
+          {'B', Command({u"show", u"Фирма"}), u"ok:Алфа"},
+          {'B', Command({u"edit", u"2", u"МОЛ", u"Бета"}), u"ok"}},
+         {D1, u"Алфа"_qs, D3, D4}},
+        {"deleted by one while the other edits it",
+         {{'A', Command({u"begin", u"2"}), u"ok"},
+          {'B', Command({u"delete", u"2"}), u"ok"},
+          {'A', Command({u"set", u"Фирма", u"Алфа"}), u"ok"},
+          {'A', Command({u"post"}), deleted}},
+         {D1, D3, D4}},
+        {"edited by one, then deleted by the other from what it read before: refused",
+         {{'A', Command({u"edit", u"2", u"Фирма", u"Алфа"}), u"ok"}, {'B', Command({u"delete", u"2"}), changed}},
+         {D1, u"Алфа"_qs, D3, D4}},
+        {"records moved up by the other's delete: a delete and an edit find their records",
+         {{'B', Command({u"delete", u"1"}), u"ok"},
+          {'A', Command({u"delete", u"4"}), u"ok"},
+          {'B', Command({u"edit", u"2", u"Фирма", u"Алфа"}), u"ok"}},
+         {D2, u"Алфа"_qs}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Remake();
+        {
+            User a(Folder(), false), b(Folder(), GetParam());
+            ASSERT_EQ(a.Do(Command({u"open", u"customer.db"})), u"ok");
+            ASSERT_EQ(b.Do(Command({u"open", u"customer.db"})), u"ok");
+            for (const Step& s : c.steps) {
+                const String reply = (s.user == 'A' ? a : b).Do(s.command);
+                const String expected = String::fromUtf16(s.reply);
+                if (expected.startsWith(u"ok"))
+                    EXPECT_EQ(reply, expected) << s.user << ": " << s.command.toStdString();
+                else
+                    EXPECT_TRUE(reply.startsWith(u"error:"_qs + expected)) << s.user << ": " << reply.toStdString();
+            }
+        }
+        EXPECT_EQ(Column(u"customer.db"_qs, u"Фирма"_qs).join(u" | "_qs).toStdString(),
+                  QStringList(c.firms.begin(), c.firms.end()).join(u" | "_qs).toStdString());
+        EXPECT_EQ(Invariants(u"customer"_qs), String());
+    }
+}
+
+// Two users insert many records at the same moment, with memos in the .MB (short ones share
+// blocks, long ones take blocks of their own): every record acknowledged is there with its memo.
+TEST_P(SharedTable, ManyInsertsAtOnceAreAllStored)
+{
+    const int perUser = 60;
+    const String memo = u"Описание на стока/услуга"_qs;
+    auto many = [&](const char16_t* prefix, const char16_t* memoPrefix) {
+        return QStringList{u"many"_qs, String::number(perUser), u"Пор. №"_qs, String::fromUtf16(prefix), memo,
+                           String::fromUtf16(memoPrefix)}.join(kSep);
+    };
+    String replyA, replyB;
+    if (GetParam()) {
+        User a(Folder(), true), b(Folder(), true);
+        ASSERT_EQ(a.Do(Command({u"open", u"stock.db"})), u"ok");
+        ASSERT_EQ(b.Do(Command({u"open", u"stock.db"})), u"ok");
+        a.Send(many(u"A", u"описание А "));
+        b.Send(many(u"B", u"описание Б "));
+        replyA = a.Reply();
+        replyB = b.Reply();
+    } else {
+        auto user = [&](const char16_t* prefix, const char16_t* memoPrefix, String& reply) {
+            TTable t;
+            reply = Carry(t, Folder(), Command({u"open", u"stock.db"}));
+            if (reply == u"ok") reply = Carry(t, Folder(), many(prefix, memoPrefix));
+        };
+        std::thread a(user, u"A", u"описание А ", std::ref(replyA));
+        std::thread b(user, u"B", u"описание Б ", std::ref(replyB));
+        a.join();
+        b.join();
+    }
+    EXPECT_EQ(replyA, u"ok:"_qs + String::number(perUser));
+    EXPECT_EQ(replyB, u"ok:"_qs + String::number(perUser));
+    EXPECT_EQ(Invariants(u"stock"_qs), String());
+
+    TTable t;
+    t.SetDatabaseName(Folder());
+    t.SetTableName(u"stock.db"_qs);
+    t.Open();
+    QStringList keys;
+    for (t.First(); !t.Eof(); t.Next()) {
+        const String key = t.FieldByName(u"Пор. №"_qs)->AsString();
+        keys << key;
+        if (key.startsWith(u'A') || key.startsWith(u'B'))
+            EXPECT_EQ(t.FieldByName(memo)->AsString(),
+                      ManyMemo(key.startsWith(u'A') ? u"описание А "_qs : u"описание Б "_qs, key.mid(1).toInt()))
+                << key.toStdString();
+    }
+    for (const char* user : {"A", "B"})
+        for (int i = 1; i <= perUser; ++i)
+            EXPECT_EQ(keys.count(String::fromLatin1(user) + String::number(i)), 1) << user << i;
+}
+
+// A change waits a few seconds for another writer's lock, then gives up with a message, writes
+// nothing and can be made again.
+TEST_F(Tables, AChangeWaitsForTheLockAndGivesUpClearly)
+{
+    db::ParadoxFile::SetLockWait(std::chrono::milliseconds(300));
+    const String path = Folder() + u"/customer.db"_qs;
+    const int holder = ::open(QFile::encodeName(path).constData(), O_RDWR);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &fl), 0);
+    const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+    TTable t;
+    t.SetDatabaseName(Folder());
+    t.SetTableName(u"customer.db"_qs);
+    t.Open();
+    t.Insert();
+    t.FieldByName(u"Фирма"_qs)->SetText(u"Алфа"_qs);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        t.Post();
+        ADD_FAILURE() << "posted while another writer held the lock";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), u"Table \"customer.db\": another user has been changing it for 0.3 seconds; "
+                               u"nothing was changed, try again in a moment"_qs);
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ([&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }(), before);
+    EXPECT_EQ(t.State(), dsInsert);
+
+    fl.l_type = F_UNLCK;
+    ::fcntl(holder, F_OFD_SETLK, &fl);
+    ::close(holder);
+    t.Post();
+    db::ParadoxFile::SetLockWait(std::chrono::seconds(5));
+    EXPECT_EQ(Column(u"customer.db"_qs, u"Фирма"_qs).last(), u"Алфа"_qs);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SharedTable, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "TwoProcesses" : "TwoTablesInOneProcess"; });
