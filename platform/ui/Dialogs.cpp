@@ -4,44 +4,127 @@
 #include "Printers.h"
 #include "Widgets_p.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
+
+// The window that owns a dialog: the active form's, or none while no form is active.
+QWidget* OwnerWindow()
+{
+    TForm* form = Screen ? Screen->ActiveForm() : nullptr;
+    return form && form->Visible() ? form->Widget() : nullptr;
+}
+
+// Room left for the window manager's title bar and borders around a dialog.
+const QSize WindowFrameAllowance(16, 48);
+
+// The class library's input box takes at most this many characters.
+constexpr int InputQueryMaxLength = 255;
+
+// A message box owned by the active form and centred over it, that fits the screen's available
+// area: a text too wide or too tall for it scrolls. Returns the button pressed.
+QDialogButtonBox::StandardButton ShowMessageBox(QMessageBox::Icon icon, const String& caption, const String& text,
+                                                QDialogButtonBox::StandardButtons buttons,
+                                                QDialogButtonBox::StandardButton onEscape)
+{
+    EnsureQtApplication();
+    QDialog box(OwnerWindow());
+    box.setWindowTitle(caption);
+    box.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(label);
+    scroll->setWidgetResizable(true);
+
+    auto* row = new QHBoxLayout;
+    if (icon != QMessageBox::NoIcon) {
+        auto* iconLabel = new QLabel;
+        iconLabel->setPixmap(QMessageBox::standardIcon(icon));
+        row->addWidget(iconLabel, 0, Qt::AlignTop);
+    }
+    row->addWidget(scroll, 1);
+    auto* buttonBox = new QDialogButtonBox(buttons, Qt::Horizontal);
+    buttonBox->setCenterButtons(true);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addLayout(row);
+    layout->addWidget(buttonBox);
+
+    QDialogButtonBox::StandardButton pressed = onEscape;
+    QObject::connect(buttonBox, &QDialogButtonBox::clicked, &box, [&](QAbstractButton* button) {
+        pressed = buttonBox->standardButton(button);
+        box.accept();
+    });
+
+    // The text's room: all it needs, within what the screen leaves beside the box's other parts.
+    QScreen* screen = box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const QSize need = label->sizeHint();
+    scroll->setMinimumSize(need);  // so that the box's size less the text's is what the rest takes
+    const QSize chrome = box.sizeHint() - need;
+    const int maxWidth = area.width() - chrome.width() - WindowFrameAllowance.width();
+    const int maxHeight = area.height() - chrome.height() - WindowFrameAllowance.height();
+    const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const bool tooTall = need.height() > maxHeight;
+    const bool tooWide = need.width() + (tooTall ? bar : 0) > maxWidth;
+    scroll->setMinimumSize(std::min(need.width() + (tooTall ? bar : 0), maxWidth),
+                           std::min(need.height() + (tooWide ? bar : 0), maxHeight));
+    box.adjustSize();
+    box.exec();
+    return pressed;
+}
 
 // The default service: real Qt dialogs.
 class QtDialogService : public DialogService {
 public:
     void Message(const String& caption, const String& text) override
     {
-        EnsureQtApplication();
-        QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
-        box.exec();
+        ShowMessageBox(QMessageBox::NoIcon, caption, text, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
     }
 
     void Error(const String& caption, const String& text) override
     {
-        EnsureQtApplication();
-        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
-        box.exec();
+        ShowMessageBox(QMessageBox::Critical, caption, text, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
     }
 
     bool InputQuery(const String& caption, const String& prompt, String& value) override
     {
         EnsureQtApplication();
-        bool ok = false;
-        const String answer = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &ok);
-        if (ok)
-            value = answer;
-        return ok;
+        QInputDialog box(OwnerWindow());
+        box.setWindowTitle(caption);
+        box.setLabelText(prompt);
+        box.setInputMode(QInputDialog::TextInput);
+        // A longer value given beforehand stays whole; typing cannot make it longer.
+        if (auto* edit = box.findChild<QLineEdit*>())
+            edit->setMaxLength(std::max<int>(InputQueryMaxLength, value.size()));
+        box.setTextValue(value);
+        if (box.exec() != QDialog::Accepted)
+            return false;
+        value = box.textValue();
+        return true;
     }
 
     int MessageBox(const String& text, const String& caption, unsigned flags) override
     {
-        EnsureQtApplication();
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         switch (flags & 0xF0) {
         case MB_ICONERROR: icon = QMessageBox::Critical; break;
@@ -50,16 +133,19 @@ public:
         case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
         default: break;
         }
-        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-        if ((flags & 0xF) == MB_OKCANCEL)
-            buttons = QMessageBox::Ok | QMessageBox::Cancel;
-        else if ((flags & 0xF) == MB_YESNO)
-            buttons = QMessageBox::Yes | QMessageBox::No;
-        QMessageBox box(icon, caption, text, buttons);
-        switch (box.exec()) {
-        case QMessageBox::Cancel: return IDCANCEL;
-        case QMessageBox::Yes: return IDYES;
-        case QMessageBox::No: return IDNO;
+        QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok;
+        QDialogButtonBox::StandardButton onEscape = QDialogButtonBox::Ok;
+        if ((flags & 0xF) == MB_OKCANCEL) {
+            buttons = QDialogButtonBox::Ok | QDialogButtonBox::Cancel;
+            onEscape = QDialogButtonBox::Cancel;
+        } else if ((flags & 0xF) == MB_YESNO) {
+            buttons = QDialogButtonBox::Yes | QDialogButtonBox::No;
+            onEscape = QDialogButtonBox::No;
+        }
+        switch (ShowMessageBox(icon, caption, text, buttons, onEscape)) {
+        case QDialogButtonBox::Cancel: return IDCANCEL;
+        case QDialogButtonBox::Yes: return IDYES;
+        case QDialogButtonBox::No: return IDNO;
         default: return IDOK;
         }
     }
