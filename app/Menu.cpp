@@ -25,6 +25,8 @@ void TMain::FormCreate(TObject* Sender)
     // Leftovers of an update and of older versions; one that cannot be deleted simply stays.
     if (FileExists(u"Tallora2007old.exe"_s))
         DeleteFile(u"Tallora2007old.exe"_s);
+    if (FileExists(u"Tallora2007.exe.download"_s))
+        DeleteFile(u"Tallora2007.exe.download"_s);
     if (FileExists(u"TALLORA2007.BAK"_s))
         DeleteFile(u"TALLORA2007.BAK"_s);
 }

@@ -41,8 +41,14 @@ bool IsIssuedByMaker(const String& fileName, const std::string& signature)
     try {
         TFileStream file(fileName, fmOpenRead);
         std::vector<unsigned char> block(64 * 1024);
-        while (const int64_t got = file.Read(block.data(), int64_t(block.size())))
+        for (;;) {
+            const int64_t got = file.Read(block.data(), int64_t(block.size()));
+            if (got < 0)
+                return false;  // a file that cannot be read is no signed file
+            if (got == 0)
+                break;
             crypto_sign_update(&state, block.data(), uint64_t(got));
+        }
     } catch (const Exception&) {
         return false;
     }

@@ -20,8 +20,12 @@ namespace {
 
 const String kInstallFolder = u"C:\\Program Files\\Tallora 2007\\"_s;
 const String kPreviousProgramFile = kInstallFolder + u"Tallora2007old.exe"_s;
+// The download's name beside the program file, until it is put in place.
+const String kDownloadSuffix = u".download"_s;
 constexpr char kAgent[] = "Tallora Updater";
 constexpr DWORD kBlockSize = 1024;
+// The longest version text taken from the server; a longer answer is no version text.
+constexpr qsizetype kVersionTextLimit = 64;
 
 // An internet handle, closed when it goes out of scope.
 class InternetHandle {
@@ -90,7 +94,10 @@ bool ParseLength(const std::string& text, int& length)
 // The number after the last "." of a version text (the whole text when it has none).
 int BuildNumber(const String& version)
 {
-    return StrToInt(version.mid(version.lastIndexOf(u'.') + 1));
+    const String build = version.mid(version.lastIndexOf(u'.') + 1);
+    if (version.size() > kVersionTextLimit)
+        throw EConvertError(u"'"_s + build + u"' is not a valid integer value"_s);
+    return StrToInt(build);
 }
 
 // The signature that the server keeps beside the program file; empty when there is none.
@@ -112,20 +119,26 @@ std::string FetchSignature(HINTERNET session, const String& programUrl)
     return {};
 }
 
-// Puts the checked download in place of the program file, keeping the one in place as the previous
-// program file; when that cannot be done, the program file in place stays where it was.
-bool SwapProgramFile(const String& download, const String& target)
+// The "FileVersion" of a file's version resource; empty when it has none or cannot be read.
+String FileVersionOf(const String& fileName)
 {
-    if (FileExists(kPreviousProgramFile))
-        DeleteFile(kPreviousProgramFile);
-    const bool hadProgramFile = FileExists(target);
-    if (hadProgramFile && !RenameFile(target, kPreviousProgramFile))
-        return false;
-    if (MoveFile(download, target))
-        return true;
-    if (hadProgramFile)
-        RenameFile(kPreviousProgramFile, target);
-    return false;
+    const auto ansiName = Cp1251::Encode(fileName);
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeA(ansiName.constData(), &handle);
+    if (size == 0)
+        return String();
+    std::vector<char> block(size);
+    if (!GetFileVersionInfoA(ansiName.constData(), handle, size, block.data()))
+        return String();
+    void* translation = nullptr;
+    unsigned length = 0;
+    if (!VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", &translation, &length) || length < 4)
+        return String();
+    uint16_t languageAndCodePage[2];
+    std::memcpy(languageAndCodePage, translation, sizeof languageAndCodePage);
+    const auto hex4 = [](uint16_t value) { return String::number(value, 16).toUpper().rightJustified(4, u'0'); };
+    const String path = u"\\StringFileInfo\\"_s + hex4(languageAndCodePage[0]) + hex4(languageAndCodePage[1]);
+    return QueryVersionValue(block.data(), path, u"FileVersion"_s);
 }
 
 }  // namespace
@@ -140,9 +153,16 @@ void TUpdateI::FetchRemoteVersion()
     std::string length;
     if (!request || !AnnouncedLength(request.get(), length))
         return;
+    // A version text is a few numbers: one byte past the limit says the answer is something else.
     char buffer[kBlockSize + 1];
     DWORD got = 0;
-    while (InternetReadFile(request.get(), buffer, kBlockSize, &got) && got > 0) {
+    for (qsizetype read = 0; read <= kVersionTextLimit; read += got) {
+        if (!InternetReadFile(request.get(), buffer, DWORD(kVersionTextLimit + 1 - read), &got)) {
+            RemoteVersion.clear();  // broken off: what came is no version text
+            return;
+        }
+        if (got == 0)
+            break;
         buffer[got] = '\0';
         RemoteVersion += Cp1251::Decode(buffer);
     }
@@ -161,24 +181,7 @@ void TUpdateI::CheckForUpdate()
 
 String ReadFileVersion(const String& fileName)
 {
-    const String name = FileExists(fileName) ? fileName : Application->ExeName();
-    const auto ansiName = Cp1251::Encode(name);
-    DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeA(ansiName.constData(), &handle);
-    if (size == 0)
-        return String();
-    std::vector<char> block(size);
-    if (!GetFileVersionInfoA(ansiName.constData(), handle, size, block.data()))
-        return String();
-    void* translation = nullptr;
-    unsigned length = 0;
-    if (!VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", &translation, &length) || length < 4)
-        return String();
-    uint16_t languageAndCodePage[2];
-    std::memcpy(languageAndCodePage, translation, sizeof languageAndCodePage);
-    const auto hex4 = [](uint16_t value) { return String::number(value, 16).toUpper().rightJustified(4, u'0'); };
-    const String path = u"\\StringFileInfo\\"_s + hex4(languageAndCodePage[0]) + hex4(languageAndCodePage[1]);
-    return QueryVersionValue(block.data(), path, u"FileVersion"_s);
+    return FileVersionOf(FileExists(fileName) ? fileName : Application->ExeName());
 }
 
 String QueryVersionValue(const void* block, const String& path, const String& name)
@@ -213,7 +216,7 @@ bool TUpdateI::InstallUpdate()
 {
     const String url = Edit1->Text();
     const String target = kInstallFolder + url.mid(url.lastIndexOf(u'/') + 1);
-    const String download = target + u".download"_s;
+    const String download = target + kDownloadSuffix;
 
     const InternetHandle session(OpenSession());
     if (!session)
@@ -230,13 +233,23 @@ bool TUpdateI::InstallUpdate()
     bool accepted = false;
     try {
         accepted = Download(request.get(), download) && IsIssuedByMaker(download, FetchSignature(session.get(), url))
-                && MakeExecutable(download) && SwapProgramFile(download, target);
+                && IsTheAnnouncedNewerBuild(download) && MakeExecutable(download)
+                && ReplaceFileKeepingPrevious(download, target, kPreviousProgramFile);
     } catch (const Exception&) {
         accepted = false;
     }
     if (!accepted)
         DeleteFile(download);
     return accepted;
+}
+
+// Whether a signed download is the build that the server announced and newer than the running
+// one: an older build, even one the maker signed, is never put in place.
+bool TUpdateI::IsTheAnnouncedNewerBuild(const String& download) const
+{
+    const String version = FileVersionOf(download);
+    return !version.isEmpty() && version == RemoteVersion
+        && BuildNumber(version) > BuildNumber(ReadFileVersion(Application->ExeName()));
 }
 
 // Writes the body to the file block by block, showing the progress; true when every read

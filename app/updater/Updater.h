@@ -29,6 +29,7 @@ protected:
 private:
     bool InstallUpdate();
     bool Download(void* request, const String& fileName);
+    bool IsTheAnnouncedNewerBuild(const String& download) const;
     void ShowProgress(int64_t bytesWritten);
 };
 

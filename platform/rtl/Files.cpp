@@ -186,6 +186,63 @@ bool CopyFile(const String& source, const String& target, bool failIfExists)
     return ok && out.Commit();
 }
 
+namespace {
+
+std::function<int(const char*)>& ReplaceStepHook()
+{
+    static std::function<int(const char*)> hook;
+    return hook;
+}
+
+// Runs a step unless the test hook makes it fail; errno tells why it failed.
+bool Step(const char* name, const std::function<bool()>& step)
+{
+    if (const auto& hook = ReplaceStepHook()) {
+        if (const int error = hook(name)) {
+            errno = error;
+            return false;
+        }
+    }
+    return step();
+}
+
+bool SyncPath(const QString& native, int flags)
+{
+    const int fd = ::open(QFile::encodeName(native).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+}  // namespace
+
+void SetReplaceStepHook(std::function<int(const char* step)> hook) { ReplaceStepHook() = std::move(hook); }
+
+bool ReplaceFileKeepingPrevious(const String& newFile, const String& target, const String& previous)
+{
+    const QString from = ToNativePath(newFile);
+    const QString to = ToNativePath(target);
+    const QString kept = ToNativePath(previous);
+    if (!QFileInfo(from).isFile() || QFileInfo(to).isDir() || !SyncPath(from, O_RDONLY))
+        return false;
+    if (QFileInfo(kept).isFile() && !QFile::remove(kept))
+        return false;
+    const bool hadTarget = QFileInfo(to).isFile();
+    if (hadTarget && !Step("keep previous", [&] {
+            return ::link(QFile::encodeName(to).constData(), QFile::encodeName(kept).constData()) == 0
+                || CopyFile(target, previous, true);
+        }))
+        return false;
+    if (!Step("replace", [&] { return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0; })) {
+        if (hadTarget)
+            QFile::remove(kept);
+        return false;
+    }
+    SyncPath(QFileInfo(to).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
 bool RenameFile(const String& oldPath, const String& newPath)
 {
     const QString from = ToNativePath(oldPath);

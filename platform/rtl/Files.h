@@ -4,6 +4,8 @@
 // does not exist with its exact case is looked up without regard to case, as Windows does.
 #include "String.h"
 
+#include <functional>
+
 // The folder that stands for drive C:.
 String DriveCRoot();
 // The local path of a Windows path (absolute with a drive, or relative to the current directory).
@@ -24,6 +26,14 @@ bool ForceDirectories(const String& path);
 // Copies a file with its permissions; with failIfExists an existing target is left alone and the
 // copy fails. The target is replaced whole or not at all.
 bool CopyFile(const String& source, const String& target, bool failIfExists);
+// Puts `newFile` in place of `target` in one rename, keeping the file that was there as `previous`
+// (a hard link to it, or a copy where no link can be made; an older `previous` is deleted first).
+// The new file is synced before and the folder after, so that at every instant `target` is the
+// whole old or the whole new file. On failure `target` is as it was and false is returned.
+bool ReplaceFileKeepingPrevious(const String& newFile, const String& target, const String& previous);
+// For tests: called before each step of ReplaceFileKeepingPrevious with its name ("keep previous",
+// "replace"); a non-zero result makes that step fail with that error number. Empty: no hook.
+void SetReplaceStepHook(std::function<int(const char* step)> hook);
 // Renames or moves a file; fails when the target exists.
 bool RenameFile(const String& oldPath, const String& newPath);
 bool MoveFile(const String& oldPath, const String& newPath);

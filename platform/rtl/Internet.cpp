@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -14,9 +15,58 @@
 
 namespace {
 
-// The platform's defaults for a connection that cannot be made or stops sending.
-constexpr long kConnectTimeoutSeconds = 60;
-constexpr long kReceiveTimeoutSeconds = 30;
+using Clock = std::chrono::steady_clock;
+
+TransferFloor& Floor()
+{
+    static TransferFloor floor;
+    return floor;
+}
+
+// What arrived when, coarsely enough to stay small: enough to tell how much arrived in the last
+// window. It errs on the side of the transfer by at most a sixteenth of the window.
+class ArrivalLog {
+public:
+    explicit ArrivalLog(TransferFloor floor) : floor_(floor), start_(Clock::now()) { samples_.push_back({start_, 0}); }
+
+    void Note(size_t bytes)
+    {
+        total_ += int64_t(bytes);
+        const auto now = Clock::now();
+        if (now - samples_.back().time >= floor_.window / 16)
+            samples_.push_back({now, total_});
+        else
+            samples_.back() = {now, total_};
+    }
+
+    bool Stalled()
+    {
+        const auto now = Clock::now();
+        if (now - start_ < floor_.window)
+            return false;
+        const auto windowStart = now - floor_.window;
+        while (samples_.size() > 1 && samples_[1].time <= windowStart)
+            samples_.pop_front();
+        const int64_t before = samples_.front().time <= windowStart ? samples_.front().total : 0;
+        return total_ - before < floor_.bytes;
+    }
+
+    // How long to wait for the socket before looking again.
+    int PollMilliseconds() const
+    {
+        return int(std::clamp<int64_t>(floor_.window.count() / 16, 1, 1000));
+    }
+
+private:
+    struct Sample {
+        Clock::time_point time;
+        int64_t total;
+    };
+    TransferFloor floor_;
+    Clock::time_point start_;
+    std::deque<Sample> samples_;
+    int64_t total_ = 0;
+};
 // How much curl hands over at a time; large blocks keep the per-call cost low.
 constexpr long kReceiveBufferBytes = 256 * 1024;
 
@@ -36,6 +86,7 @@ struct Request : Handle {
     // Set while curl holds back body bytes because enough are waiting to be read.
     bool paused = false;
     CURLcode result = CURLE_OK;
+    ArrivalLog arrivals{Floor()};
     // Headers of the response being received; a further status line (an interim answer) starts anew.
     std::vector<std::pair<std::string, std::string>> headers;
     std::string statusCode;
@@ -77,8 +128,12 @@ struct Request : Handle {
             }
             if (!stillRunning)
                 running = false;
+            if (running && arrivals.Stalled()) {
+                running = false;
+                result = CURLE_OPERATION_TIMEDOUT;
+            }
             if (running && !paused && (wanted == 0 ? !headersComplete : Pending() < wanted))
-                curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+                curl_multi_poll(multi, nullptr, 0, arrivals.PollMilliseconds(), nullptr);
         }
     }
 };
@@ -115,6 +170,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user)
 {
     auto* request = static_cast<Request*>(user);
     const std::string line(data, size * count);
+    request->arrivals.Note(line.size());
     if (line.rfind("HTTP/", 0) == 0) {
         request->headers.clear();
         request->headersComplete = false;
@@ -148,6 +204,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
         request->head = 0;
     }
     request->body.insert(request->body.end(), data, data + bytes);
+    request->arrivals.Note(bytes);
     return bytes;
 }
 
@@ -198,9 +255,6 @@ HINTERNET InternetOpenUrlA(HINTERNET sessionHandle, const char* url, const char*
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, request);
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kReceiveTimeoutSeconds);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_multi_add_handle(request->multi, easy);
 
@@ -280,3 +334,5 @@ BOOL InternetCloseHandle(HINTERNET handle)
     delete h;
     return true;
 }
+
+void SetTransferFloor(const TransferFloor& floor) { Floor() = floor; }

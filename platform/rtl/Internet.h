@@ -4,6 +4,7 @@
 // calling thread until it has its answer; no event loop runs meanwhile.
 #include "WinTypes.h"
 
+#include <chrono>
 #include <cstdint>
 
 using HINTERNET = void*;
@@ -30,6 +31,16 @@ HINTERNET InternetOpenUrlA(HINTERNET session, const char* url, const char* heade
 BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, void* buffer, DWORD* bufferLength, DWORD* index);
 // Reads the next bytes of the body, waiting until `toRead` bytes are there or the body has ended.
 // At the end of the body it succeeds with *bytesRead = 0; a transfer that breaks off (fewer bytes
-// than announced, a lost connection, no data for a long time) fails once the bytes before it are read.
+// than announced, a lost connection, a stall) fails once the bytes before it are read.
 BOOL InternetReadFile(HINTERNET request, void* buffer, DWORD toRead, DWORD* bytesRead);
 BOOL InternetCloseHandle(HINTERNET handle);
+
+// The rule for a stalled transfer: from the request on, a transfer gives up as soon as fewer than
+// `bytes` arrived in the last `window` (by default less than 1 KiB in 30 seconds), so that a
+// server that trickles cannot hold the program.
+struct TransferFloor {
+    int64_t bytes = 1024;
+    std::chrono::milliseconds window{30000};
+};
+// For tests and benchmarks: another floor for the transfers opened from now on.
+void SetTransferFloor(const TransferFloor& floor);

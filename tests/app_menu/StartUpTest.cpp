@@ -58,6 +58,7 @@ TEST(StartUp, DeletesTheLeftoversOfUpdatesAndOlderVersions)
         {{"Tallora2007old.exe", "TALLORA2007.BAK", "Tallora2007.exe"}, {"Tallora2007.exe"}},
         {{"Tallora2007old.exe"}, {}},
         {{"TALLORA2007.BAK"}, {}},
+        {{"Tallora2007.exe.download", "Tallora2007.exe"}, {"Tallora2007.exe"}},  // an interrupted download
         // Windows names: the case of the letters does not matter.
         {{"tallora2007OLD.EXE", "tallora2007.bak"}, {}},
     };

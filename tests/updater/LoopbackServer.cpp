@@ -6,6 +6,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
@@ -146,7 +148,16 @@ void LoopbackServer::Answer(int connection)
     if (!SendAll(connection, head.data(), qsizetype(head.size())))
         return;
     const qsizetype bodyBytes = reply.breakOffAfter ? std::min(*reply.breakOffAfter, reply.body.size()) : reply.body.size();
-    SendAll(connection, reply.body.constData(), bodyBytes);
+    if (reply.trickleBytesPerSecond > 0) {
+        const qsizetype step = std::max(1, reply.trickleBytesPerSecond / 10);
+        for (qsizetype sent = 0; sent < bodyBytes && !stopping_; sent += step) {
+            if (!SendAll(connection, reply.body.constData() + sent, std::min(step, bodyBytes - sent)))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    } else {
+        SendAll(connection, reply.body.constData(), bodyBytes);
+    }
     ::shutdown(connection, SHUT_WR);
     // Let the client take everything before the connection goes.
     while (::recv(connection, chunk, sizeof chunk, 0) > 0) {

@@ -1,7 +1,7 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for the updater's tests and benchmark. It answers one
 // connection at a time, each with "Connection: close", from a table of paths. A reply can leave
-// out its Content-Length or break off after part of its body.
+// out its Content-Length, break off after part of its body or trickle.
 #include <QByteArray>
 
 #include <atomic>
@@ -19,6 +19,9 @@ public:
         bool announceLength = true;
         // Sends only this many bytes of the body, then closes the connection.
         std::optional<qsizetype> breakOffAfter;
+        // Sends the body at this many bytes per second (0: as fast as it goes), until the
+        // client gives up.
+        int trickleBytesPerSecond = 0;
     };
 
     LoopbackServer();

@@ -3,12 +3,16 @@
 #include "LoopbackServer.h"
 #include "Menu.h"
 #include "ProgramRun.h"
+#include "ReleaseFiles.h"
 #include "rtl/Cp1251.h"
+#include "rtl/Files.h"
+#include "rtl/Internet.h"
 #include "rtl/VersionInfo.h"
 #include "updater/UpdateService.h"
 #include "updater/Updater.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -55,13 +59,8 @@ struct ReleaseKey {
     }
 };
 
-QByteArray Program(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char(i * 13 + (i >> 10));
-    return bytes;
-}
+// The build that the server announces as "1.1.0.10", the running program being 1.1.0.9.
+QByteArray Program(qsizetype size) { return ReleaseProgram(u"1.1.0.10"_s, size); }
 
 class Updater : public ::testing::Test {
 protected:
@@ -73,7 +72,12 @@ protected:
         run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s);
         ASSERT_TRUE(run.start());
     }
-    void TearDown() override { UpdateServiceTesting::Restore(); }
+    void TearDown() override
+    {
+        UpdateServiceTesting::Restore();
+        SetReplaceStepHook({});
+        SetTransferFloor({});
+    }
 
     void serveVersion(const QByteArray& text, bool announceLength = true)
     {
@@ -124,6 +128,7 @@ TEST_F(Updater, ComparesOnlyTheBuildNumbersAfterTheLastDot)
         {"10", true, true},          // no dot: the whole text is the build number
         {"9", true, false},
         {"1.1.0.10", false, false},  // no length: nothing is read, no update
+        {"1.1.0." + QByteArray(56, '0') + "10", true, true},  // 64 bytes: the longest version text
     };
     for (const Case& c : cases) {
         serveVersion(c.serverText, c.announceLength);
@@ -152,13 +157,17 @@ TEST_F(Updater, TheMenuShowsTheFormOnlyForANewerBuildAndSaysCurrentWhenTheServer
 TEST_F(Updater, AVersionTextThatIsNoWholeNumberIsAConversionErrorAndChangesNothing)
 {
     findUpdate();
-    for (const QByteArray& text : {QByteArray("1.1.0.11\r\n"), QByteArray("1.1.0.11 "), QByteArray("<html>")}) {
+    // Only 65 bytes of an overlong answer are read: the error names no more than that.
+    const QByteArray overlong = "1.1.0." + QByteArray(64 * 1024 * 1024, '1');
+    for (const QByteArray& text : {QByteArray("1.1.0.11\r\n"), QByteArray("1.1.0.11 "), QByteArray("<html>"),
+                                   "1.1.0." + QByteArray(59, '0') + "11", overlong}) {
         serveVersion(text);
         try {
             UpdateI->CheckForUpdate();
             ADD_FAILURE() << "no error for " << text.constData();
         } catch (const EConvertError& e) {
-            EXPECT_EQ(e.Message(), u"'"_s + QString::fromLatin1(text.mid(text.lastIndexOf('.') + 1)) + u"' is not a valid integer value"_s);
+            const QByteArray read = text.left(65);
+            EXPECT_EQ(e.Message(), u"'"_s + QString::fromLatin1(read.mid(read.lastIndexOf('.') + 1)) + u"' is not a valid integer value"_s);
         }
         EXPECT_TRUE(UpdateI->UpdateAvailable);
     }
@@ -217,6 +226,98 @@ TEST_F(Updater, AFailedInstallLeavesTheProgramFileAsItWas)
     server.reset();
     install(kFailure, MB_ICONERROR);
     expectProgramUntouched();
+}
+
+TEST_F(Updater, OnlyTheAnnouncedNewerBuildIsPutInPlaceEvenWhenSigned)
+{
+    struct Case {
+        const char* what;
+        QByteArray announced;
+        QByteArray program;
+    };
+    const Case cases[] = {
+        {"an older build", "1.1.0.11", ReleaseProgram(u"1.1.0.5"_s, 8192)},
+        {"the running build", "1.1.0.11", ReleaseProgram(u"1.1.0.9"_s, 8192)},
+        {"another build than announced", "1.1.0.11", ReleaseProgram(u"1.1.0.12"_s, 8192)},
+        {"the announced number in another form", "1.1.0.11", ReleaseProgram(u"1.2.0.11"_s, 8192)},
+        {"a file without a version", "1.1.0.11", QByteArray(8192, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        serveVersion(c.announced);
+        UpdateI->CheckForUpdate();
+        ASSERT_TRUE(UpdateI->UpdateAvailable);
+        serveRelease(c.program, key.sign(c.program));
+        install(kFailure, MB_ICONERROR);
+        expectProgramUntouched();
+    }
+}
+
+TEST_F(Updater, TheProgramFileIsWholeAtEveryStepOfTheSwapAndStaysWhenAStepFails)
+{
+    const QByteArray program = Program(64 * 1024);
+    serveRelease(program, key.sign(program));
+    findUpdate();
+    // At each step the install folder is as a crash there would leave it: the program file is
+    // the whole old one; then the step fails.
+    for (const char* failing : {"keep previous", "replace"}) {
+        SCOPED_TRACE(failing);
+        std::vector<std::string> steps;
+        SetReplaceStepHook([&](const char* step) {
+            steps.push_back(step);
+            EXPECT_EQ(run.readFile(u"Tallora2007.exe"_s), kOldProgram) << step;
+            EXPECT_EQ(run.readFile(u"Tallora2007.exe.download"_s), program) << step;
+            return step == std::string(failing) ? EIO : 0;
+        });
+        install(kFailure, MB_ICONERROR);
+        expectProgramUntouched();
+        EXPECT_EQ(steps.back(), failing);
+    }
+    // Without a fault: the old file is kept beside, the new one is in place whole.
+    std::vector<std::string> steps;
+    SetReplaceStepHook([&](const char* step) {
+        steps.push_back(step);
+        EXPECT_EQ(run.readFile(u"Tallora2007.exe"_s), kOldProgram) << step;
+        return 0;
+    });
+    install(kSuccess, MB_ICONWARNING);
+    EXPECT_EQ(steps, (std::vector<std::string>{"keep previous", "replace"}));
+    EXPECT_EQ(run.readFile(u"Tallora2007.exe"_s), program);
+    EXPECT_EQ(run.readFile(u"Tallora2007old.exe"_s), kOldProgram);
+}
+
+TEST_F(Updater, ATricklingServerEndsInTheFailureBoxAndTheVersionCheckFindsNothing)
+{
+    SetTransferFloor({.bytes = 1024, .window = std::chrono::milliseconds(1000)});
+    const QByteArray program = Program(64 * 1024);
+    findUpdate();
+    server->Serve("/DALVOSOFT/Tallora2007.exe", {.body = program, .trickleBytesPerSecond = 200});
+    server->Serve("/DALVOSOFT/Tallora2007.exe.sig", {.body = key.sign(program)});
+    QElapsedTimer timer;
+    timer.start();
+    install(kFailure, MB_ICONERROR);
+    EXPECT_LT(timer.elapsed(), 10000);
+    expectProgramUntouched();
+
+    // The version text trickles too: no version, so no update.
+    serveVersion("1.1.0.10");
+    server->Serve("/DALVOSOFT/Tallora2007.txt", {.body = "1.1.0.10" + QByteArray(1000, ' '), .trickleBytesPerSecond = 20});
+    run.dialogs.expectMessageBox(kCurrent, MB_ICONWARNING);
+    Main->SpeedButton9->Click();
+    EXPECT_FALSE(UpdateI->UpdateAvailable);
+    EXPECT_LT(timer.elapsed(), 20000);
+}
+
+TEST_F(Updater, AFileThatCannotBeReadIsNotSigned)
+{
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(u"empty.exe"_s);
+    QFile(empty).open(QIODevice::WriteOnly);
+    const std::string signatureOfNothing = key.sign(QByteArray()).toStdString();
+    EXPECT_TRUE(IsIssuedByMaker(empty, signatureOfNothing));
+    // Opened, but every read fails: it must not pass for the empty file it reads like.
+    EXPECT_FALSE(IsIssuedByMaker(u"/proc/self/mem"_s, signatureOfNothing));
+    EXPECT_FALSE(IsIssuedByMaker(dir.filePath(u"absent.exe"_s), signatureOfNothing));
 }
 
 TEST_F(Updater, APreviousProgramFileThatCannotBeReplacedKeepsTheProgramFileInPlace)

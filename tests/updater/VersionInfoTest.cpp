@@ -1,6 +1,7 @@
 // The version-information functions on the built program and on ELF files made here.
 #include "rtl/Cp1251.h"
 #include "rtl/VersionInfo.h"
+#include "ReleaseFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,38 +14,11 @@
 
 namespace {
 
-// A minimal 64-bit ELF file whose only sections are the names and one section with `data`.
 void WriteElf(const QString& path, const char* sectionName, const QByteArray& data)
 {
-    QByteArray names("\0.shstrtab\0", 11);
-    const auto nameOffset = Elf64_Word(names.size());
-    names.append(sectionName).append('\0');
-
-    Elf64_Ehdr header{};
-    std::memcpy(header.e_ident, ELFMAG, SELFMAG);
-    header.e_ident[EI_CLASS] = ELFCLASS64;
-    header.e_ident[EI_DATA] = ELFDATA2LSB;
-    header.e_ident[EI_VERSION] = EV_CURRENT;
-    header.e_type = ET_REL;
-    header.e_machine = EM_X86_64;
-    header.e_version = EV_CURRENT;
-    header.e_ehsize = sizeof header;
-    header.e_shentsize = sizeof(Elf64_Shdr);
-    header.e_shnum = 3;
-    header.e_shstrndx = 1;
-    const Elf64_Off namesAt = sizeof header, dataAt = namesAt + names.size();
-    header.e_shoff = dataAt + data.size();
-
-    Elf64_Shdr sections[3]{};
-    sections[1] = {.sh_name = 1, .sh_type = SHT_STRTAB, .sh_offset = namesAt, .sh_size = Elf64_Xword(names.size())};
-    sections[2] = {.sh_name = nameOffset, .sh_type = SHT_PROGBITS, .sh_offset = dataAt, .sh_size = Elf64_Xword(data.size())};
-
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(reinterpret_cast<const char*>(&header), sizeof header);
-    file.write(names);
-    file.write(data);
-    file.write(reinterpret_cast<const char*>(sections), sizeof sections);
+    ASSERT_TRUE(file.write(ElfWithSection(sectionName, data)) > 0);
 }
 
 std::vector<char> LoadBlock(const QByteArray& fileName)
