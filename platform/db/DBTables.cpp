@@ -712,7 +712,7 @@ void TTable::Insert()
 {
     CheckActive();
     CheckBrowseMode();
-    file_->CheckWritable();
+    file_->CheckCanAddOrDelete();
     buffer_ = QByteArray(file_->RecordSize(), '\0');
     blobEdits_.clear();
     modified_ = false;
@@ -744,7 +744,11 @@ void TTable::Post()
         throw;
     }
     if (index < 0) RefuseStaleRecord(near, countBefore);
-    FollowFile(index);
+    if (!FollowFile(index) && inserting) {
+        // A keyed table places the record by its key: the records after it move one down.
+        for (int& r : view_)
+            if (r >= index) ++r;
+    }
     blobEdits_.clear();
     buffer_.clear();
     original_.clear();

@@ -115,7 +115,7 @@ public:
     void SetFilterOptions(TFilterOptions options);
 
     void Edit();    // on an empty view this inserts, as the class library does
-    void Insert();  // the new record goes to the end of the table
+    void Insert();  // the new record goes to the end of the table, in a keyed table to its key's place
     void Append() { Insert(); }
     void Post();    // on disk when it returns
     void Cancel();

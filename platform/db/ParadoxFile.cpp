@@ -2,6 +2,8 @@
 
 #include "PrimaryIndex.h"
 
+#include "rtl/AtomicFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -249,20 +252,6 @@ std::unique_ptr<ParadoxFile> ParadoxFile::Open(const String& dbPath, const Strin
     t->data_ = t->ReadWholeFile(t->statSize_, t->statMtime_);
     t->ParseImage();
 
-    const QFileInfo fi(dbPath);
-    for (const String& entry : fi.dir().entryList(QDir::Files)) {
-        const QFileInfo e(entry);
-        if (e.completeBaseName().compare(fi.completeBaseName(), Qt::CaseInsensitive) != 0) continue;
-        const String ext = e.suffix().toUpper();
-        if (ext.size() == 3 && (ext[0] == u'X' || ext[0] == u'Y') && ext != u"XML") t->secondaryIndex_ = true;
-    }
-    if (t->keyFields_ > 0) {
-        // The index is only written, never read for the records: one that cannot be read is made anew.
-        t->pxPath_ = Companion(dbPath, u"PX"_qs);
-        if (t->pxPath_.isEmpty()) t->pxPath_ = NewCompanion(dbPath, u"PX"_qs);
-        QFile px(t->pxPath_);
-        if (px.open(QIODevice::ReadOnly)) t->pxFile_ = px.read(int64_t(65535) * 32768 + 65536);
-    }
     bool hasBlob = false;
     for (const FieldDef& f : t->fields_) hasBlob = hasBlob || f.IsBlob();
     if (hasBlob) {
@@ -310,6 +299,29 @@ void ParadoxFile::ParseImage()
         if (!codePage_) Fail(u"code page %1 is not supported"_qs.arg(forcedCodePage_));
     }
     ReadChain();
+    ReadIndexFiles();
+}
+
+void ParadoxFile::ReadIndexFiles()
+{
+    secondaryIndex_ = false;
+    const QFileInfo fi(path_);
+    for (const String& entry : fi.dir().entryList(QDir::Files)) {
+        const QFileInfo e(entry);
+        if (e.completeBaseName().compare(fi.completeBaseName(), Qt::CaseInsensitive) != 0) continue;
+        const String ext = e.suffix().toUpper();
+        if (ext.size() != 3 || (ext[0] != u'X' && ext[0] != u'Y') || ext == u"XML") continue;
+        secondaryIndex_ = true;
+        if (ext[0] == u'X') MarkIndexedBy(fi.dir().filePath(entry));
+    }
+    pxFile_.clear();
+    if (keyFields_ > 0) {
+        // The index is only written, never read for the records: one that cannot be read is made anew.
+        pxPath_ = Companion(path_, u"PX"_qs);
+        if (pxPath_.isEmpty()) pxPath_ = NewCompanion(path_, u"PX"_qs);
+        QFile px(pxPath_);
+        if (px.open(QIODevice::ReadOnly)) pxFile_ = px.read(int64_t(65535) * 32768 + 65536);
+    }
 }
 
 void ParadoxFile::ReadHeader()
@@ -361,7 +373,12 @@ void ParadoxFile::ReadHeader()
         fields_.push_back({String(), kind, sizeByte, bytes, offset});
         offset += bytes;
     }
-    for (int i = 0; i < keyFields_; ++i) keySize_ += fields_[size_t(i)].size;
+    indexed_.assign(size_t(n), 0);
+    keySize_ = 0;
+    for (int i = 0; i < keyFields_; ++i) {
+        keySize_ += fields_[size_t(i)].size;
+        indexed_[size_t(i)] = 'P';
+    }
     if (offset != recordSize_ || recordSize_ > blockSize_ - 6)
         Fail(u"the record size does not match the fields"_qs);
 
@@ -535,6 +552,34 @@ void ParadoxFile::RereadIfChanged()
     statMtime_ = mtime;
     dirty_.clear();
     ++generation_;
+}
+
+void ParadoxFile::MarkIndexedBy(const String& indexPath)
+{
+    // The fields a secondary index file (.Xnn, .XGn) covers: the one its header names by number and
+    // those whose names its own field list repeats. A file that cannot be read covers them all.
+    auto mark = [this](size_t i) {
+        if (i < indexed_.size() && !indexed_[i]) indexed_[i] = 'S';
+    };
+    auto markAll = [&] {
+        for (size_t i = 0; i < indexed_.size(); ++i) mark(i);
+    };
+    QFile file(indexPath);
+    const QByteArray h = file.open(QIODevice::ReadOnly) ? file.read(0x10000) : QByteArray();
+    const auto* d = reinterpret_cast<const unsigned char*>(h.constData());
+    if (h.size() < 0x58) return markAll();
+    const int headerSize = d[2] | d[3] << 8, n = int16_t(d[0x21] | d[0x22] << 8), version = d[0x39];
+    qsizetype p = (version >= 5 ? 0x78 : 0x58) + 6 * qsizetype(n) + 4 + (version >= 0x0C ? 261 : 79);
+    if (headerSize > h.size() || n < 1 || n > 255 || p >= headerSize) return markAll();
+    if (d[0x15] >= 1) mark(size_t(d[0x15] - 1));
+    for (int k = 0; k < n; ++k) {
+        const qsizetype end = h.indexOf('\0', p);
+        if (end < 0 || end >= headerSize) return markAll();
+        const String name = Codec().Decode(h.mid(p, end - p));
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0) mark(i);
+        p = end + 1;
+    }
 }
 
 QByteArray ParadoxFile::PrimaryIndexImage() const
@@ -764,14 +809,30 @@ void ParadoxFile::SetValue(char* record, int field, const QVariant& value) const
 
 void ParadoxFile::CheckWritable() const
 {
-    if (fileType_ == 0 || keyFields_ > 0)
-        Fail(u"it has a primary key; keyed tables are read-only in this program"_qs);
-    if (secondaryIndex_) Fail(u"it has secondary indexes; such tables are read-only in this program"_qs);
     if (version_ < 5) Fail(u"its format (level 3) is read-only in this program"_qs);
     if (protected_) Fail(u"it is write-protected"_qs);
     if (needsRebuild_) Fail(u"it is damaged and needs a rebuild before it can be changed"_qs);
     if (!codePage_) Fail(u"its code page (%1) is not supported for writing"_qs.arg(declaredCodePage_));
     if (!writable_) Fail(u"the file is read-only"_qs);
+}
+
+void ParadoxFile::CheckCanAddOrDelete() const
+{
+    CheckWritable();
+    // A record added or taken away changes every index: the secondary ones are not kept here,
+    // the primary one only where the byte order of the stored key is its order.
+    if (secondaryIndex_)
+        Fail(u"it has secondary indexes, which this program cannot keep in order; records cannot be added or deleted"_qs);
+    for (int i = 0; i < keyFields_; ++i) {
+        const FieldDef& f = fields_[size_t(i)];
+        switch (f.kind) {
+        case FieldKind::Short: case FieldKind::Long: case FieldKind::AutoInc: case FieldKind::Number:
+        case FieldKind::Money: case FieldKind::Date: case FieldKind::Time: case FieldKind::Timestamp: continue;
+        default:
+            Fail(u"its primary key field \"%1\" %2, whose sort order this program does not know; records cannot be added or deleted"_qs
+                     .arg(f.name, f.IsText() ? u"holds text"_qs : u"is of a type"_qs));
+        }
+    }
 }
 
 void ParadoxFile::Dirty(qsizetype offset, qsizetype length)
@@ -788,6 +849,15 @@ void ParadoxFile::Dirty(qsizetype offset, qsizetype length)
 
 void ParadoxFile::Flush()
 {
+    // A keyed table's new index is written beside the old one first, so that a full disk stops
+    // the change before the table is touched, and takes the old one's place after the table's writes.
+    std::optional<TAtomicFile> index;
+    const QByteArray indexImage = keyFields_ > 0 ? PrimaryIndexImage() : QByteArray();
+    if (keyFields_ > 0 && indexImage != pxFile_) {
+        index.emplace(pxPath_);
+        if (!index->Open() || !index->Write(indexImage))
+            Fail(u"cannot write its primary index %1: %2"_qs.arg(pxPath_, index->ErrorString()));
+    }
     auto failWrite = [this] { Fail(u"cannot write the file: %1"_qs.arg(String::fromLocal8Bit(strerror(errno)))); };
     if (statSize_ != data_.size() && ::ftruncate(fd_, data_.size()) != 0) failWrite();
     for (const auto& [off, len] : dirty_) {
@@ -798,6 +868,10 @@ void ParadoxFile::Flush()
     dirty_.clear();
     if (::fdatasync(fd_) != 0) failWrite();
     RememberStat();
+    if (index) {
+        if (!index->Commit()) Fail(u"cannot write its primary index %1: %2"_qs.arg(pxPath_, index->ErrorString()));
+        pxFile_ = indexImage;
+    }
 }
 
 // Called under the change lock. Every change moves the change counter, so that other writers
@@ -869,6 +943,15 @@ void ParadoxFile::FreeBlock(int block)
 void ParadoxFile::UpdateRecord(int index, const char* record)
 {
     const ChangeLock lock(*this);
+    const char* old = Record(index);
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const FieldDef& f = fields_[i];
+        if (!indexed_[i] || std::memcmp(old + f.offset, record + f.offset, size_t(f.size)) == 0) continue;
+        if (indexed_[i] == 'P')
+            Fail(u"field \"%1\" is part of its primary key; key values cannot be changed in this program"_qs.arg(f.name));
+        Fail(u"field \"%1\" is covered by a secondary index, which this program cannot keep in order; it cannot be changed"_qs
+                 .arg(f.name));
+    }
     BeginChange();
     const qsizetype off = records_[size_t(index)];
     std::memcpy(data_.data() + off, record, size_t(recordSize_));
@@ -885,8 +968,19 @@ void ParadoxFile::UpdateRecord(int index, const char* record)
 int ParadoxFile::AppendRecord(char* record)
 {
     const ChangeLock lock(*this);
+    CheckCanAddOrDelete();
+    // A key the table holds already is refused before anything changes.
+    const uint32_t autoInc = autoInc_;
+    int index;
+    try {
+        AssignAutoInc(record);
+        index = KeyPlace(record);
+    } catch (...) {
+        autoInc_ = autoInc;
+        throw;
+    }
     BeginChange();
-    const int index = Append(record);
+    index = index == RecordCount() ? Append(record) : InsertBefore(index, record);
     WriteCounters();
     Flush();
     return index;
@@ -895,16 +989,20 @@ int ParadoxFile::AppendRecord(char* record)
 void ParadoxFile::AppendRecords(std::vector<QByteArray>& records)
 {
     const ChangeLock lock(*this);
+    CheckCanAddOrDelete();
     BeginChange();
     for (QByteArray& record : records) {
         if (record.size() != recordSize_) Fail(u"a record of the wrong size"_qs);
-        Append(record.data());
+        AssignAutoInc(record.data());
+        const int index = KeyPlace(record.constData());
+        if (index == RecordCount()) Append(record.data());
+        else InsertBefore(index, record.constData());
     }
     WriteCounters();
     Flush();
 }
 
-int ParadoxFile::Append(char* record)
+void ParadoxFile::AssignAutoInc(char* record)
 {
     for (size_t i = 0; i < fields_.size(); ++i) {
         if (fields_[i].kind != FieldKind::AutoInc) continue;
@@ -912,6 +1010,76 @@ int ParadoxFile::Append(char* record)
         if (!v.isValid()) SetValue(record, int(i), qint64(++autoInc_));
         else if (v.toLongLong() > autoInc_) autoInc_ = uint32_t(v.toLongLong());
     }
+}
+
+int ParadoxFile::KeyPlace(const char* record) const
+{
+    // Where a new record goes: last in an unkeyed table; in a keyed one before the first record
+    // with a greater key (records are in key order, and that order is the bytes' order here).
+    const int n = RecordCount();
+    if (keyFields_ == 0) return n;
+    int lo = 0, hi = n;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (std::memcmp(Record(mid), record, size_t(keySize_)) < 0) lo = mid + 1;
+        else hi = mid;
+    }
+    if (lo < n && std::memcmp(Record(lo), record, size_t(keySize_)) == 0)
+        Fail(u"a record with the same key is in the table already"_qs);
+    return lo;
+}
+
+int ParadoxFile::InsertBefore(int index, const char* record)
+{
+    const int capacity = (blockSize_ - 6) / recordSize_;
+    const qsizetype at = records_[size_t(index)];
+    int block = int((at - headerSize_) / blockSize_) + 1;
+    int pos = int((at - BlockOffset(block) - 6) / recordSize_);
+    int count = BlockRecords(block);
+    if (count >= capacity) {
+        // A full block splits: a new block after it in the chain takes its back half.
+        const int added = NewBlock();
+        const qsizetype boff = BlockOffset(block), noff = BlockOffset(added);
+        const int next = U16(boff), keep = (count + 1) / 2, moved = count - keep;
+        PutU16(noff, uint16_t(next));
+        PutU16(noff + 2, uint16_t(block));
+        PutU16(boff, uint16_t(added));
+        if (next) PutU16(BlockOffset(next) + 2, uint16_t(added));
+        chain_.insert(std::find(chain_.begin(), chain_.end(), block) + 1, added);
+        char* from = data_.data() + boff + 6 + qsizetype(keep) * recordSize_;
+        std::memcpy(data_.data() + noff + 6, from, size_t(moved) * size_t(recordSize_));
+        std::memset(from, 0, size_t(moved) * size_t(recordSize_));
+        PutU16(boff + 4, uint16_t((keep - 1) * recordSize_));
+        PutU16(noff + 4, uint16_t((moved - 1) * recordSize_));
+        Dirty(boff, blockSize_);
+        Dirty(noff, blockSize_);
+        if (pos > keep) {
+            block = added;
+            pos -= keep;
+        }
+        count = block == added ? moved : keep;
+    }
+    const qsizetype boff = BlockOffset(block);
+    char* base = data_.data() + boff + 6;
+    std::memmove(base + qsizetype(pos + 1) * recordSize_, base + qsizetype(pos) * recordSize_,
+                 size_t(count - pos) * size_t(recordSize_));
+    std::memcpy(base + qsizetype(pos) * recordSize_, record, size_t(recordSize_));
+    Dirty(boff + 6 + qsizetype(pos) * recordSize_, qsizetype(count - pos + 1) * recordSize_);
+    PutU16(boff + 4, uint16_t(count * recordSize_));
+    ListRecords();
+    return index;
+}
+
+void ParadoxFile::ListRecords()
+{
+    records_.clear();
+    for (int b : chain_)
+        for (int r = 0, n = BlockRecords(b); r < n; ++r)
+            records_.push_back(uint32_t(BlockOffset(b) + 6 + qsizetype(r) * recordSize_));
+}
+
+int ParadoxFile::Append(const char* record)
+{
     const int capacity = (blockSize_ - 6) / recordSize_;
     int block = chain_.empty() ? 0 : chain_.back();
     if (block == 0 || BlockRecords(block) >= capacity) {
@@ -936,6 +1104,7 @@ int ParadoxFile::Append(char* record)
 void ParadoxFile::DeleteRecord(int index)
 {
     const ChangeLock lock(*this);
+    CheckCanAddOrDelete();
     BeginChange();
     const qsizetype off = records_[size_t(index)];
     const int block = int((off - headerSize_) / blockSize_) + 1;

@@ -98,12 +98,16 @@ public:
 
     // Changes; each is on disk (written and flushed) when it returns. A record index is one of
     // the table as this object holds it: found under a ChangeLock that the caller still holds.
-    void CheckWritable() const;
+    // A keyed table's primary index (.PX) is made afresh with every change.
+    void CheckWritable() const;  // for changes in place of fields no index covers
+    void CheckCanAddOrDelete() const;  // also refuses tables whose index order is not known here
     // Stores `value` for a blob field: writes it into the .MB when it does not fit the record
     // and fills the record's leader and trailer.
     void StoreBlob(char* record, int field, const QByteArray& value);
     void UpdateRecord(int index, const char* record);
-    int AppendRecord(char* record);  // returns the new index; fills autoincrement fields
+    // Adds a record (at the end; in a keyed table at its key's place) and returns its index;
+    // fills autoincrement fields.
+    int AppendRecord(char* record);
     void AppendRecords(std::vector<QByteArray>& records);  // many at once, flushed once
     void DeleteRecord(int index);
 
@@ -120,7 +124,13 @@ private:
     void PutU32(qsizetype off, uint32_t v);
     qsizetype BlockOffset(int block) const { return headerSize_ + qsizetype(block - 1) * blockSize_; }
     int BlockRecords(int block) const;
-    int Append(char* record);
+    void AssignAutoInc(char* record);
+    int Append(const char* record);
+    int InsertBefore(int index, const char* record);
+    int KeyPlace(const char* record) const;
+    void ListRecords();
+    void ReadIndexFiles();
+    void MarkIndexedBy(const String& indexPath);
     int NewBlock();
     void FreeBlock(int block);
     void WriteCounters();
@@ -151,6 +161,7 @@ private:
     int generation_ = 0;
 
     std::vector<FieldDef> fields_;
+    std::vector<char> indexed_;  // per field: 'P' primary key, 'S' a secondary index, 0 none
     int recordSize_ = 0, headerSize_ = 0, blockSize_ = 0, fileType_ = 0, version_ = 0;
     int fileBlocks_ = 0, firstBlock_ = 0, lastBlock_ = 0, firstFree_ = 0, usedBlocks_ = 0;
     int keyFields_ = 0, keySize_ = 0, sortByte_ = 0, declaredCodePage_ = 0;

@@ -198,41 +198,6 @@ TEST_F(Writing, PostChangesOnlyTheRecordInPlace)
     EXPECT_EQ(t.RecordCount(), 2197);
 }
 
-TEST_F(Writing, TablesThatMustNotChangeAreRefusedUntouched)
-{
-    struct Case {
-        const char* base;
-        const char* file;
-        const char* why;
-    };
-    const Case cases[] = {
-        {"CUSTOMER", "CUSTOMER.DB", "primary key"},
-        {"AMOUNT", "AMOUNT.DB", "primary key"},
-        {"date35", "date35.db", "level 3"},
-        {"NOTE1251", "NOTE1251.DB", "primary key"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        dir.Add(String::fromUtf8(c.base));
-        const String file = String::fromUtf8(c.file);
-        const QByteArray before = dir.Bytes(file);
-        TTable t;
-        Open(t, file);
-        for (auto change : {&TTable::Edit, &TTable::Insert, &TTable::Delete}) {
-            try {
-                (t.*change)();
-                FAIL() << "the change was accepted";
-            } catch (const EDatabaseError& e) {
-                EXPECT_TRUE(e.Message().contains(file)) << e.what();
-                EXPECT_TRUE(e.Message().contains(String::fromUtf8(c.why))) << e.what();
-            }
-        }
-        EXPECT_EQ(t.State(), dsBrowse);
-        t.Close();
-        EXPECT_EQ(dir.Bytes(file), before);
-    }
-}
-
 TEST_F(Writing, BadValuesAreRefusedWithTheFieldName)
 {
     db::ParadoxFile::Create(dir.Path(u"v.db"_qs), {{u"Име"_qs, FieldKind::Alpha, 5}, {u"К-во"_qs, FieldKind::Number},
