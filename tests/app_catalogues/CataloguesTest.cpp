@@ -230,6 +230,40 @@ TEST_F(Catalogues, ClientTakesTheValueJustTypedIntoTheGrid)
     EXPECT_EQ(storedField(u"customer.db"_s, 1, u"Фирма"_s), u"Нова фирма ЕООД"_s);
 }
 
+// Another copy of the program changed the client the grid shows: typing into it is refused
+// and the row shows the client as it now is; typed again, the change goes in.
+TEST_F(Catalogues, EditingAClientAnotherUserChangedShowsItAsItNowIs)
+{
+    Main->SpeedButton7->Click();
+    Form4->DBGrid1->UserSelectsRow(1);
+    const String shownBefore = shownValues(u"Фирма"_s).at(1);
+    {
+        TTable other;
+        other.SetDatabaseName(run.dbDir());
+        other.SetTableName(u"customer.db"_s);
+        other.Open();
+        other.SetRecNo(2);
+        other.Edit();
+        other.FieldByName(u"Фирма"_s)->SetText(u"Друга фирма ООД"_s);
+        other.Post();
+    }
+    EXPECT_EQ(shownValues(u"Фирма"_s).at(1), shownBefore);
+    try {
+        typeIntoGrid(u"МОЛ"_s, u"Иван Петров"_s);
+        ADD_FAILURE() << "edited a record that another user changed";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), u"Table \"customer.db\": the record was changed by another user; it is shown again as it is now"_s);
+    }
+    EXPECT_EQ(table()->State(), dsBrowse);
+    EXPECT_EQ(table()->RecNo(), 2);
+    EXPECT_EQ(shownValues(u"Фирма"_s).at(1), u"Друга фирма ООД"_s);
+
+    typeIntoGrid(u"МОЛ"_s, u"Иван Петров"_s);
+    Form4->DBGrid1->UserSelectsRow(0);
+    EXPECT_EQ(storedField(u"customer.db"_s, 2, u"Фирма"_s), u"Друга фирма ООД"_s);
+    EXPECT_EQ(storedField(u"customer.db"_s, 2, u"МОЛ"_s), u"Иван Петров"_s);
+}
+
 TEST_F(Catalogues, AddOnAnEmptyTableStoresNothing)
 {
     Main->SpeedButton6->Click();
