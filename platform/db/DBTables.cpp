@@ -675,6 +675,7 @@ void TTable::WriteField(int field, const QVariant& value)
 void TTable::CheckBrowseMode()
 {
     if (state_ == dsEdit || state_ == dsInsert) {
+        Notify(TDataEvent::UpdateRecord);
         if (modified_) Post();
         else Cancel();
     }
@@ -725,6 +726,7 @@ void TTable::Post()
 {
     CheckActive();
     if (state_ != dsEdit && state_ != dsInsert) Fail(u"the table is not in edit or insert mode"_qs);
+    Notify(TDataEvent::UpdateRecord);
     const bool inserting = state_ == dsInsert;
     const int countBefore = file_->RecordCount();
     const int near = inserting ? -1 : view_[size_t(cursor_)];

@@ -29,6 +29,7 @@ enum class TDataEvent {
     Scroll,         // another record became current
     RecordChange,   // a value of the current record changed (being edited)
     StateChange,    // browse / edit / insert
+    UpdateRecord,   // the record is about to be stored: controls put what they hold into it
 };
 using TDataListener = std::function<void(TDataEvent)>;
 

@@ -23,7 +23,10 @@ void TFieldDataLink::SetDataSource(TDataSource* dataSource)
     if (dataSource_)
         dataSource_->RemoveListener(listener_);
     dataSource_ = dataSource;
-    listener_ = dataSource_ ? dataSource_->AddListener([this](TDataEvent) { changed_(); }) : 0;
+    listener_ = dataSource_ ? dataSource_->AddListener([this](TDataEvent e) {
+        if (e != TDataEvent::UpdateRecord)  // the memo and the picture box store as they change
+            changed_();
+    }) : 0;
     changed_();
 }
 

@@ -5,38 +5,37 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
-// The grid's view of the table: rows and cells read from the table's view on demand.
+// The grid's view of the table: rows and cells read from the table's view on demand. The row
+// count and the titles are kept so that a change can be told to the view piece by piece: an
+// open cell editor survives everything but a change of the columns.
 class DBGridModel : public QAbstractTableModel {
 public:
     explicit DBGridModel(TDBGrid* grid) : grid_(grid) {}
 
-    int rowCount(const QModelIndex& parent) const override
-    {
-        return parent.isValid() ? 0 : grid_->RowCount();
-    }
-    int columnCount(const QModelIndex& parent) const override
-    {
-        return parent.isValid() ? 0 : grid_->ColumnCount();
-    }
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(titles_.size()); }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && index.row() < grid_->RowCount())
             return grid_->CellText(index.column(), index.row());
         return {};
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (role == Qt::DisplayRole && orientation == Qt::Horizontal)
-            return grid_->ColumnTitle(section);
+        if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section < int(titles_.size()))
+            return titles_[section];
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
         Qt::ItemFlags f = QAbstractTableModel::flags(index);
-        TTable* table = grid_->Table();
-        if (!grid_->ReadOnly() && table && !table->Fields(index.column())->IsBlob())
+        if (grid_->CanEditColumn(index.column()))
             f |= Qt::ItemIsEditable;
         return f;
     }
@@ -44,23 +43,187 @@ public:
     {
         if (role != Qt::EditRole)
             return false;
-        bool done = false;
-        Dispatch([&] {
-            grid_->UserSelectsRow(index.row());
-            grid_->UserTypesIntoCell(index.column(), value.toString());
-            done = true;
-        });
-        return done;
+        bool stored = false;
+        Dispatch([&] { stored = grid_->StoreCell(index.row(), index.column(), value.toString()); });
+        return stored;
     }
-    void Reset()
+
+    // Rows, cells and titles as the table now shows them.
+    void Reload()
     {
-        beginResetModel();
-        endResetModel();
+        QStringList titles;
+        for (int c = 0; c < grid_->ColumnCount(); ++c)
+            titles << grid_->ColumnTitle(c);
+        if (titles != titles_) {
+            beginResetModel();
+            titles_ = titles;
+            rows_ = grid_->RowCount();
+            endResetModel();
+            return;
+        }
+        SyncRows();
+        if (rows_ > 0 && !titles_.isEmpty())
+            emit dataChanged(index(0, 0), index(rows_ - 1, int(titles_.size()) - 1));
+    }
+    // A record being inserted adds a row at the end; a cancelled insert takes it away.
+    void SyncRows()
+    {
+        const int rows = grid_->RowCount();
+        if (rows > rows_) {
+            beginInsertRows({}, rows_, rows - 1);
+            rows_ = rows;
+            endInsertRows();
+        } else if (rows < rows_) {
+            beginRemoveRows({}, rows, rows_ - 1);
+            rows_ = rows;
+            endRemoveRows();
+        }
     }
     void RowChanged(int row)
     {
-        if (row >= 0 && row < rowCount({}))
-            emit dataChanged(index(row, 0), index(row, columnCount({}) - 1));
+        if (row >= 0 && row < rows_ && !titles_.isEmpty())
+            emit dataChanged(index(row, 0), index(row, int(titles_.size()) - 1));
+    }
+
+private:
+    TDBGrid* grid_;
+    QStringList titles_;
+    int rows_ = 0;
+};
+
+// The cell editor: a plain line edit that stays inside its cell. It opens on the first key
+// typed into a cell (or a click on the current cell, F2, Enter), stores its text into the
+// record when the user goes on, and takes it back on Escape.
+class DBGridDelegate : public QStyledItemDelegate {
+public:
+    DBGridDelegate(TDBGrid* grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        bool editing = false;
+        Dispatch([&] {
+            grid_->BeginCellEdit();
+            editing = true;
+        });
+        if (!editing)
+            return nullptr;
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        open_ = edit;
+        openIndex_ = index;
+        return edit;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        // What the user has typed stays until it is stored or taken back.
+        auto* edit = static_cast<QLineEdit*>(editor);
+        if (!edit->isModified())
+            edit->setText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override
+    {
+        Store(static_cast<QLineEdit*>(editor));
+    }
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        editor->setGeometry(option.rect);
+    }
+
+    // The table is about to store the record: the open editor's text goes into it first.
+    void StoreOpenEditor() const
+    {
+        if (open_)
+            Store(open_);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(object);
+        if (!edit || event->type() != QEvent::KeyPress)
+            return QStyledItemDelegate::eventFilter(object, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: {
+            if (!Store(edit))
+                return true;  // the value was refused (the error was shown): the editor stays
+            const int delta = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier) ? -1 : 1;
+            emit closeEditor(edit, NoHint);
+            Dispatch([&] { grid_->MoveColumn(delta); });
+            return true;
+        }
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (Store(edit))
+                emit closeEditor(edit, NoHint);
+            return true;
+        case Qt::Key_Escape: {
+            // The cell's change goes; when there was none, the record's changes go.
+            const bool changed = edit->isModified();
+            edit->setModified(false);
+            emit closeEditor(edit, RevertModelCache);
+            if (!changed)
+                Dispatch([&] { grid_->CancelRecord(); });
+            return true;
+        }
+        default:
+            return QStyledItemDelegate::eventFilter(object, event);
+        }
+    }
+
+private:
+    // False when the field refused the text.
+    bool Store(QLineEdit* edit) const
+    {
+        if (!edit->isModified() || edit != open_)
+            return true;
+        if (!openIndex_.isValid())
+            return false;
+        QAbstractItemModel* model = const_cast<QAbstractItemModel*>(openIndex_.model());
+        if (!model->setData(openIndex_, edit->text(), Qt::EditRole))
+            return false;
+        edit->setModified(false);
+        return true;
+    }
+
+    TDBGrid* grid_;
+    mutable QPointer<QLineEdit> open_;
+    mutable QPersistentModelIndex openIndex_;
+};
+
+// The keys of the grid itself, while no cell editor is open.
+class DBGridView : public QTableView {
+public:
+    explicit DBGridView(TDBGrid* grid) : grid_(grid) {}
+    bool Editing() const { return state() == EditingState; }
+    // Typed text opens the cell's editor or goes nowhere; it never jumps to another row.
+    void keyboardSearch(const QString&) override {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: {
+            const int delta = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier) ? -1 : 1;
+            Dispatch([&] { grid_->MoveColumn(delta); });
+            event->accept();
+            return;
+        }
+        case Qt::Key_Escape:
+            Dispatch([&] { grid_->CancelRecord(); });
+            event->accept();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (currentIndex().isValid())
+                edit(currentIndex());
+            event->accept();
+            return;
+        default:
+            QTableView::keyPressEvent(event);
+        }
     }
 
 private:
@@ -70,17 +233,35 @@ private:
 TDBGrid::TDBGrid(TComponent* owner) : TWinControl(owner)
 {
     EnsureQtApplication();
-    view_ = new QTableView;
+    view_ = new DBGridView(this);
     model_ = new DBGridModel(this);
     model_->setParent(view_);
+    delegate_ = new DBGridDelegate(this, view_);
     view_->setModel(model_);
+    view_->setItemDelegate(delegate_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // No delayed opening on a click: a key typed right after the click must open the editor.
+    view_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                           QAbstractItemView::EditKeyPressed);
+    view_->setWordWrap(false);
+    view_->setTextElideMode(Qt::ElideNone);  // a long value is cut at the cell's edge
     view_->verticalHeader()->setDefaultSectionSize(18);
-    QObject::connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, view_,
+    // Titles start at the column's left edge and are cut at its right one.
+    QHeaderView* titles = view_->horizontalHeader();
+    titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titles->setTextElideMode(Qt::ElideNone);
+    titles->setHighlightSections(false);
+    QObject::connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, view_,
                      [this](const QModelIndex& current, const QModelIndex&) {
-                         if (!syncing_ && current.isValid())
-                             Dispatch([this, row = current.row()] { UserSelectsRow(row); });
+                         if (syncing_ || !current.isValid())
+                             return;
+                         currentColumn_ = current.column();
+                         if (current.row() == CurrentRow())
+                             return;
+                         Dispatch([this, row = current.row()] { SelectRow(row); });
+                         if (current.row() != CurrentRow())
+                             SyncCurrentCell();  // the record could not be left
                      });
     QObject::connect(view_, &QTableView::clicked, view_, [this](const QModelIndex&) {
         if (OnCellClick)
@@ -128,6 +309,12 @@ TTable* TDBGrid::Table() const
     return table && table->Active() ? table : nullptr;
 }
 
+bool TDBGrid::CanEditColumn(int column) const
+{
+    TTable* table = Table();
+    return !readOnly_ && table && column < table->FieldCount() && !table->Fields(column)->IsBlob();
+}
+
 int TDBGrid::ColumnCount() const
 {
     TTable* table = Table();
@@ -171,50 +358,100 @@ int TDBGrid::CurrentRow() const
     return table->RecNo() - 1;
 }
 
-void TDBGrid::UserSelectsRow(int row)
+bool TDBGrid::Editing() const
+{
+    return view_->Editing();
+}
+
+void TDBGrid::SelectRow(int row)
 {
     TTable* table = Table();
     if (!table || row == CurrentRow())
         return;
-    if (table->State() != dsBrowse)
-        table->Post();
+    // Leaving the row stores a changed record (an untouched new one is dropped).
     table->SetRecNo(row + 1);
 }
 
-void TDBGrid::UserTypesIntoCell(int column, const String& text)
+void TDBGrid::BeginCellEdit()
 {
     TTable* table = Table();
     if (!table || readOnly_)
-        return;
+        throw Exception(u"The grid takes no typing"_qs);
+    if (table->State() == dsBrowse)
+        table->Edit();
+}
+
+bool TDBGrid::StoreCell(int row, int column, const String& text)
+{
+
+    TTable* table = Table();
+    // What was typed into one record never goes into another.
+    if (!table || readOnly_ || row != CurrentRow())
+        return false;
     if (table->State() == dsBrowse)
         table->Edit();
     table->Fields(column)->SetText(text);
+    return true;
+}
+
+void TDBGrid::MoveColumn(int delta)
+{
+    TTable* table = Table();
+    if (!table || ColumnCount() == 0)
+        return;
+    int column = currentColumn_ + delta;
+    if (column >= ColumnCount() || column < 0) {
+        // Past the last column: the first of the next row; before the first: the last of the one above.
+        const int row = CurrentRow() + (delta > 0 ? 1 : -1);
+        if (row < 0 || row >= table->RecordCount())
+            return;
+        SelectRow(row);
+        column = delta > 0 ? 0 : ColumnCount() - 1;
+    }
+    currentColumn_ = column;
+    SyncCurrentCell();
+}
+
+void TDBGrid::CancelRecord()
+{
+    TTable* table = Table();
+    if (table && table->State() != dsBrowse)
+        table->Cancel();
 }
 
 void TDBGrid::DataChanged(TDataEvent event)
 {
     switch (event) {
+    case TDataEvent::UpdateRecord:
+        delegate_->StoreOpenEditor();
+        return;
     case TDataEvent::DataSetChange:
-    case TDataEvent::StateChange:
-        model_->Reset();
+        model_->Reload();
         break;
+    case TDataEvent::StateChange:
     case TDataEvent::RecordChange:
+        model_->SyncRows();
         model_->RowChanged(CurrentRow());
         break;
     case TDataEvent::Scroll:
         break;
     }
-    SyncCurrentRow();
+    SyncCurrentCell();
 }
 
-void TDBGrid::SyncCurrentRow()
+void TDBGrid::SyncCurrentCell()
 {
     const int row = CurrentRow();
+    const int columns = model_->columnCount({});
     syncing_ = true;
-    if (row >= 0 && row < model_->rowCount({}))
-        view_->setCurrentIndex(model_->index(row, std::max(0, view_->currentIndex().column())));
-    else
+    if (row >= 0 && row < model_->rowCount({}) && columns > 0) {
+        currentColumn_ = std::clamp(currentColumn_, 0, columns - 1);
+        const QModelIndex index = model_->index(row, currentColumn_);
+        if (view_->currentIndex() != index)
+            view_->setCurrentIndex(index);
+    } else {
         view_->setCurrentIndex({});
+    }
     syncing_ = false;
 }
 
@@ -229,6 +466,6 @@ void TDBGrid::ColorChanged()
     palette.setColor(QPalette::Base, ToQColor(EffectiveColor()));
     view_->setPalette(palette);
     view_->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; color: %2; }")
+        QStringLiteral("QHeaderView::section { background-color: %1; color: %2; padding-left: 2px; }")
             .arg(ToQColor(titleColor_).name(), ToQColor(titleFontColor_).name()));
 }

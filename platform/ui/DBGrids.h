@@ -1,12 +1,15 @@
 #pragma once
 // The data grid: one column per table column in the view's order, one row per record of the
-// view, the current record selected. Typing into a cell edits the current record; moving to
-// another row stores it.
+// view, the current record selected. Typing into a cell opens the cell's editor and puts the
+// table into edit mode on the current record; Tab keeps the text and moves to the next column,
+// Enter stores the cell, Escape takes the cell's change back (a second Escape the record's),
+// and moving to another row stores the record.
 #include "Controls.h"
 #include "db/DBTables.h"
 
-class QTableView;
+class DBGridView;
 class DBGridModel;
+class DBGridDelegate;
 
 class TDBGrid : public TWinControl {
 public:
@@ -33,14 +36,11 @@ public:
     String ColumnTitle(int column) const;
     int RowCount() const;
     String CellText(int column, int row) const;
-    // The row of the current record, -1 when there is none.
+    // The row of the current record, -1 when there is none; the current column.
     int CurrentRow() const;
-
-    // The user clicks a row (it becomes the current record; a changed record is stored first).
-    void UserSelectsRow(int row);
-    // The user types a new value into a cell of the current record; the record stays in edit
-    // mode until the user moves to another row.
-    void UserTypesIntoCell(int column, const String& text);
+    int CurrentColumn() const { return currentColumn_; }
+    // Whether a cell's editor is open.
+    bool Editing() const;
 
     TNotifyEvent OnCellClick;
 
@@ -49,14 +49,26 @@ protected:
     void ColorChanged() override;
 
 private:
+    friend class DBGridView;
     friend class DBGridModel;
+    friend class DBGridDelegate;
     TTable* Table() const;
+    bool CanEditColumn(int column) const;
     void DataChanged(TDataEvent event);
-    void SyncCurrentRow();
-    QTableView* view_;
+    void SyncCurrentCell();
+    // What the user's keys and clicks do.
+    void SelectRow(int row);
+    void BeginCellEdit();
+    bool StoreCell(int row, int column, const String& text);
+    void MoveColumn(int delta);
+    void CancelRecord();
+
+    DBGridView* view_;
     DBGridModel* model_;
+    DBGridDelegate* delegate_;
     TDataSource* dataSource_ = nullptr;
     int listener_ = 0;
+    int currentColumn_ = 0;
     bool readOnly_ = false;
     bool syncing_ = false;
     TColor titleColor_ = clBtnFace;

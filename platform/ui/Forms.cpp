@@ -36,6 +36,9 @@ void EnsureQtApplication()
 FormWindow::FormWindow(TForm* form) : form_(form), client_(new QWidget)
 {
     setFrameShape(QFrame::NoFrame);
+    // A click on a control that takes no focus (a speed button, a navigator button, a label)
+    // leaves the keyboard where it was instead of giving it to the window.
+    setFocusPolicy(Qt::NoFocus);
     // The client area fills the window; scroll bars appear only where the controls reach beyond it.
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -6,6 +6,7 @@
 #include "Menu.h"
 #include "Unit1.h"
 #include "Unit4.h"
+#include "ui/testing/UserInput.h"
 
 #include <QFile>
 #include <QImage>
@@ -35,10 +36,20 @@ protected:
     static String field(const String& name) { return table()->FieldByName(name)->Text(); }
     static QStringList columns() { return table()->FieldNames(); }
 
-    // The user types into the current record's cell of that column in the grid.
+    // The user clicks the current record's cell of that column in the grid, types the text and
+    // presses Enter.
     static void typeIntoGrid(const String& column, const String& text)
     {
-        Form4->DBGrid1->UserTypesIntoCell(table()->FieldByName(column)->Index(), text);
+        user::Activate(Form4);
+        user::ClickCell(Form4->DBGrid1, table()->FieldByName(column)->Index(), Form4->DBGrid1->CurrentRow());
+        user::Type(text);
+        user::Press(Qt::Key_Return);
+    }
+    // The user clicks a row of the grid.
+    static void clickRow(int row)
+    {
+        user::Activate(Form4);
+        user::ClickCell(Form4->DBGrid1, 0, row);
     }
 
     // The user deletes every record with the navigator and types in the given values of one
@@ -46,13 +57,12 @@ protected:
     static void replaceRows(const String& column, const QStringList& values)
     {
         while (!table()->IsEmpty())
-            Form4->DBNavigator1->UserClicksButton(nbDelete);
+            user::ClickButton(Form4->DBNavigator1, nbDelete);
         for (const String& value : values) {
-            Form4->DBNavigator1->UserClicksButton(nbInsert);
+            user::ClickButton(Form4->DBNavigator1, nbInsert);
             typeIntoGrid(column, value);
-            table()->Post();
         }
-        Form4->DBNavigator1->UserClicksButton(nbFirst);
+        user::ClickButton(Form4->DBNavigator1, nbFirst);
     }
 
     // The values of a column in the rows that the grid shows.
@@ -147,13 +157,13 @@ TEST_F(Catalogues, ResizingTheEditorFollowsTheAnchors)
 TEST_F(Catalogues, OwnFirmAndBankAccountReopenOnTheRecordLastTaken)
 {
     Main->SpeedButton5->Click();
-    Form4->DBNavigator1->UserClicksButton(nbInsert);
+    user::ClickButton(Form4->DBNavigator1, nbInsert);
     typeIntoGrid(u"ДОСТАВЧИК"_s, u"Втора фирма"_s);
-    Form4->DBNavigator1->UserClicksButton(nbInsert);
+    user::ClickButton(Form4->DBNavigator1, nbInsert);
     typeIntoGrid(u"ДОСТАВЧИК"_s, u"Трета фирма"_s);
-    table()->Post();
-    ASSERT_GE(table()->RecordCount(), 3);
-    Form4->DBGrid1->UserSelectsRow(2);
+    clickRow(0);  // leaving the new record stores it
+    ASSERT_EQ(table()->RecordCount(), 3);
+    clickRow(2);
     Form4->SpeedButton2->Click();
     EXPECT_EQ(Form4->FirmRecNo, 3);
     const String third = field(u"ДОСТАВЧИК"_s);
@@ -161,7 +171,7 @@ TEST_F(Catalogues, OwnFirmAndBankAccountReopenOnTheRecordLastTaken)
 
     Main->SpeedButton6->Click();
     EXPECT_EQ(table()->RecNo(), 1);  // no bank account taken yet
-    Form4->DBGrid1->UserSelectsRow(1);
+    clickRow(1);
     Form4->SpeedButton2->Click();
     EXPECT_EQ(Form4->BankRecNo, 2);
     EXPECT_EQ(Doc->Label38->Caption(), field(u"Bank"_s));
@@ -180,7 +190,7 @@ TEST_F(Catalogues, ClientsAndGoodsOpenOnTheFirstRecordEveryTime)
 {
     for (TSpeedButton* button : {Main->SpeedButton7, Main->SpeedButton3}) {
         button->Click();
-        Form4->DBGrid1->UserSelectsRow(1);
+        clickRow(1);
         ASSERT_EQ(table()->RecNo(), 2);
         button->Click();
         EXPECT_EQ(table()->RecNo(), 1);
@@ -381,7 +391,7 @@ TEST_F(Catalogues, OwnFirmTakesItsLogoAndAFirmWithoutOneLeavesItEmpty)
     EXPECT_EQ(Doc->Label52->Caption(), field(u"МОЛ"_s));
     EXPECT_EQ(Doc->Label16->Caption(), field(u"Местоиздаване"_s));
 
-    Form4->DBNavigator1->UserClicksButton(nbInsert);
+    user::ClickButton(Form4->DBNavigator1, nbInsert);
     typeIntoGrid(u"ДОСТАВЧИК"_s, u"Без лого"_s);
     Form4->SpeedButton2->Click();
     EXPECT_EQ(Doc->Label46->Caption(), u"Без лого"_s);

@@ -219,8 +219,9 @@ TEST_F(Table, ChangeNotificationsReachTheDataSource)
     t.Post();
     t.SetFilter(u"[Брой] = '9'"_qs);
     t.SetFiltered(true);
-    const std::vector<TDataEvent> expected = {TDataEvent::Scroll, TDataEvent::StateChange, TDataEvent::RecordChange,
-                                              TDataEvent::StateChange, TDataEvent::DataSetChange,
+    const std::vector<TDataEvent> expected = {TDataEvent::Scroll,       TDataEvent::StateChange,
+                                              TDataEvent::RecordChange, TDataEvent::UpdateRecord,
+                                              TDataEvent::StateChange,  TDataEvent::DataSetChange,
                                               TDataEvent::DataSetChange};
     EXPECT_EQ(events, expected);
 }

@@ -2,6 +2,7 @@
 // on the catalogue tables, the archive folder and "mem.txt" of one drive C.
 #include "BmpCheck.h"
 #include "ProgramRun.h"
+#include "ui/testing/UserInput.h"
 
 #include "Document.h"
 #include "Menu.h"
@@ -39,7 +40,8 @@ protected:
     {
         catalogue->UserClick();
         ASSERT_TRUE(Form4->Visible());
-        Form4->DBGrid1->UserSelectsRow(recNo - 1);
+        user::Activate(Form4);
+        user::ClickCell(Form4->DBGrid1, 0, recNo - 1);
         ASSERT_EQ(Form4->Table1->RecNo(), recNo);
         Form4->SpeedButton2->UserClick();
     }

@@ -4,11 +4,16 @@
 #include "ui/DBCtrls.h"
 #include "ui/DBGrids.h"
 #include "ui/Ui.h"
+#include "ui/testing/ScriptedDialogs.h"
+#include "ui/testing/UserInput.h"
 
 #include <QImage>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -52,7 +57,7 @@ protected:
 
 }  // namespace
 
-TEST_F(DataControls, GridShowsColumnsInViewOrderAndPostsWhenTheRowIsLeft)
+TEST_F(DataControls, GridShowsColumnsInViewOrderAndTheRecordBeingInserted)
 {
     OpenTable(table, u"customer.db"_qs);
     auto* grid = Create<TDBGrid>(form, {.Name = u"DBGrid1"_qs, .Left = 8, .Top = 64, .Width = 673, .Height = 297,
@@ -66,22 +71,150 @@ TEST_F(DataControls, GridShowsColumnsInViewOrderAndPostsWhenTheRowIsLeft)
     EXPECT_EQ(grid->ColumnTitle(0), u"МОЛ"_qs);
     EXPECT_EQ(grid->CellText(0, 2), u"Пламен Стралов"_qs);
 
-    grid->UserSelectsRow(2);
-    grid->UserTypesIntoCell(1, u"Стралекс Холдинг АД"_qs);
-    EXPECT_EQ(table.State(), dsEdit);
-    EXPECT_EQ(OnDisk(u"customer.db"_qs, 3, u"Фирма"_qs), u"Стралекс АД"_qs);
-    grid->UserSelectsRow(0);  // leaving the row stores it
-    EXPECT_EQ(table.State(), dsBrowse);
-    EXPECT_EQ(OnDisk(u"customer.db"_qs, 3, u"Фирма"_qs), u"Стралекс Холдинг АД"_qs);
-    EXPECT_EQ(grid->CurrentRow(), 0);
-
     table.Insert();  // a new record shows as one more row, the rows above keep their texts
     EXPECT_EQ(grid->RowCount(), 5);
+    EXPECT_EQ(grid->CurrentRow(), 4);
     EXPECT_EQ(grid->CellText(1, 0), u"Кремена Маркет ООД"_qs);
     table.Cancel();
+    EXPECT_EQ(grid->RowCount(), 4);
     table.Close();
     EXPECT_EQ(grid->ColumnCount(), 0);
     EXPECT_EQ(grid->RowCount(), 0);
+}
+
+namespace {
+
+// The clients grid on screen, the window active, as a user meets it.
+class GridTyping : public DataControls {
+protected:
+    void SetUp() override
+    {
+        DataControls::SetUp();
+        OpenTable(table, u"customer.db"_qs);
+        grid = Create<TDBGrid>(form, {.Name = u"DBGrid1"_qs, .Left = 8, .Top = 40, .Width = 673, .Height = 297,
+                                      .DataSource = source.get()});
+        nav = Create<TDBNavigator>(form, {.Name = u"DBNavigator1"_qs, .Left = 8, .Top = 8, .Width = 680,
+                                          .Height = 25, .DataSource = source.get(), .ConfirmDelete = false});
+        form->Show();
+        user::Activate(form);
+    }
+    // Every client's name as the file holds it.
+    QStringList NamesOnDisk()
+    {
+        TTable other;
+        OpenTable(other, u"customer.db"_qs);
+        QStringList names;
+        for (other.First(); !other.Eof(); other.Next())
+            names << other.FieldByName(u"Фирма"_qs)->Text();
+        return names;
+    }
+
+    ScriptedDialogs dialogs;
+    TDBGrid* grid = nullptr;
+    TDBNavigator* nav = nullptr;
+    const QStringList names = {u"Кремена Маркет ООД"_qs, u"Зорибел ЕТ"_qs, u"Стралекс АД"_qs, u"Арника Дизайн ООД"_qs};
+};
+
+}  // namespace
+
+TEST_F(GridTyping, WhatIsTypedGoesIntoThatRecordOnlyAndEscapeTakesItBack)
+{
+    const String typed = u"Стралекс Холдинг АД"_qs;  // blanks included
+    struct Case {
+        const char* name;
+        std::function<void()> finish;  // what the user does after typing into the third row's name
+        bool stored;
+        int column;                    // the current column afterwards
+    };
+    const Case cases[] = {
+        {"Tab", [] { user::Press(Qt::Key_Tab); }, true, 1},
+        {"Enter", [] { user::Press(Qt::Key_Return); }, true, 0},
+        {"ClickOnAnotherRow", [this] { user::ClickCell(grid, 0, 0); }, true, 0},
+        {"ClickOnTheNextCell", [this] { user::ClickCell(grid, 1, 2); }, true, 1},
+        {"Down", [] { user::Press(Qt::Key_Down); }, true, 0},
+        {"Escape", [] { user::Press(Qt::Key_Escape); }, false, 0},
+        {"EscapeAfterTabAndMore", [] {
+             user::Press(Qt::Key_Tab);
+             user::Type(u"999"_qs);
+             user::Press(Qt::Key_Escape);  // the second cell's change goes, the first stays
+             user::Press(Qt::Key_Escape);  // then the record's changes go
+         }, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user::ClickCell(grid, 0, 2);
+        user::Type(typed);
+        ASSERT_TRUE(grid->Editing());
+        EXPECT_EQ(table.State(), dsEdit);
+        c.finish();
+        EXPECT_FALSE(grid->Editing() && grid->CurrentColumn() == 0 && grid->CurrentRow() == 2);
+        EXPECT_EQ(grid->CurrentColumn(), c.column);
+        user::ClickCell(grid, 0, 3);  // leaving the row stores what it holds
+        EXPECT_EQ(table.State(), dsBrowse);
+        QStringList expected = names;
+        if (c.stored)
+            expected[2] = typed;
+        EXPECT_EQ(NamesOnDisk(), expected);
+        EXPECT_EQ(grid->CellText(0, 2), expected[2]);
+        EXPECT_EQ(OnDisk(u"customer.db"_qs, 3, u"Идент №"_qs), u"203344556"_qs);
+        if (c.stored) {  // back to the demo row for the next case
+            user::ClickCell(grid, 0, 2);
+            user::Type(u"Стралекс АД"_qs);
+            user::ClickCell(grid, 0, 0);
+            ASSERT_EQ(NamesOnDisk(), names);
+        }
+    }
+}
+
+TEST_F(GridTyping, CellEditorStaysInsideItsCell)
+{
+    user::ClickCell(grid, 1, 1);
+    user::Type(u"Много дълъг текст, който не се събира в клетката си"_qs);
+    QWidget* editor = user::FocusWidget();
+    ASSERT_TRUE(grid->Editing());
+    ASSERT_NE(editor, nullptr);
+    auto* view = qobject_cast<QTableView*>(grid->Widget());
+    const QRect cell = view->visualRect(view->model()->index(1, 1));
+    EXPECT_TRUE(cell.contains(editor->geometry())) << "editor " << editor->geometry().width() << " wide, cell "
+                                                   << cell.width();
+}
+
+TEST_F(GridTyping, NavigatorAppendsARecordThatTakesTypingAndDeletesTheCurrentOne)
+{
+    user::ClickCell(grid, 0, 1);
+    user::ClickButton(nav, nbInsert);
+    EXPECT_EQ(table.State(), dsInsert);
+    EXPECT_EQ(grid->CurrentRow(), 4);
+    user::Type(u"Нов клиент ЕООД"_qs);
+    user::Press(Qt::Key_Tab);
+    user::Type(u"111222333"_qs);
+    user::Press(Qt::Key_Tab);
+    user::ClickCell(grid, 0, 0);
+    EXPECT_EQ(NamesOnDisk(), names + QStringList{u"Нов клиент ЕООД"_qs});
+    EXPECT_EQ(OnDisk(u"customer.db"_qs, 5, u"Идент №"_qs), u"111222333"_qs);
+
+    user::ClickCell(grid, 0, 1);
+    user::ClickButton(nav, nbDelete);
+    EXPECT_EQ(NamesOnDisk(), QStringList({names[0], names[2], names[3], u"Нов клиент ЕООД"_qs}));
+
+    user::ClickButton(nav, nbInsert);  // a new record left untouched is not stored
+    user::ClickCell(grid, 0, 0);
+    EXPECT_EQ(NamesOnDisk().size(), 4);
+}
+
+TEST_F(GridTyping, RefusedValueKeepsTheEditorAndLosesNothing)
+{
+    table.Close();
+    OpenTable(table, u"stock.db"_qs);
+    const int price = table.FieldByName(u"Продажна цена"_qs)->Index();
+    const String before = OnDisk(u"stock.db"_qs, 1, u"Продажна цена"_qs);
+    user::ClickCell(grid, price, 0);
+    dialogs.expectError(u"'12,50'"_qs).containing();
+    user::Type(u"12,50"_qs);
+    user::Press(Qt::Key_Tab);
+    EXPECT_TRUE(grid->Editing());
+    EXPECT_EQ(user::FocusWidget()->property("text").toString(), u"12,50"_qs);
+    EXPECT_EQ(OnDisk(u"stock.db"_qs, 1, u"Продажна цена"_qs), before);
 }
 
 TEST_F(DataControls, NavigatorButtonsAndHints)
