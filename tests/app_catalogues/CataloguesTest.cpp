@@ -245,7 +245,7 @@ TEST_F(Catalogues, ClientTakesTheValueJustTypedIntoTheGrid)
 TEST_F(Catalogues, EditingAClientAnotherUserChangedShowsItAsItNowIs)
 {
     Main->SpeedButton7->Click();
-    Form4->DBGrid1->UserSelectsRow(1);
+    clickRow(1);
     const String shownBefore = shownValues(u"Фирма"_s).at(1);
     {
         TTable other;
@@ -258,18 +258,19 @@ TEST_F(Catalogues, EditingAClientAnotherUserChangedShowsItAsItNowIs)
         other.Post();
     }
     EXPECT_EQ(shownValues(u"Фирма"_s).at(1), shownBefore);
-    try {
-        typeIntoGrid(u"МОЛ"_s, u"Иван Петров"_s);
-        ADD_FAILURE() << "edited a record that another user changed";
-    } catch (const EDatabaseError& e) {
-        EXPECT_EQ(e.Message(), u"Table \"customer.db\": the record was changed by another user; it is shown again as it is now"_s);
-    }
+    // The first key typed into the row is refused with the error box.
+    run.dialogs.expectError(
+        u"Table \"customer.db\": the record was changed by another user; it is shown again as it is now"_s);
+    user::ClickCell(Form4->DBGrid1, table()->FieldByName(u"МОЛ"_s)->Index(), 1);
+    user::Type(u"И"_s);
+    run.dialogs.verifyAllShown();
+    EXPECT_FALSE(Form4->DBGrid1->Editing());
     EXPECT_EQ(table()->State(), dsBrowse);
     EXPECT_EQ(table()->RecNo(), 2);
     EXPECT_EQ(shownValues(u"Фирма"_s).at(1), u"Друга фирма ООД"_s);
 
     typeIntoGrid(u"МОЛ"_s, u"Иван Петров"_s);
-    Form4->DBGrid1->UserSelectsRow(0);
+    clickRow(0);
     EXPECT_EQ(storedField(u"customer.db"_s, 2, u"Фирма"_s), u"Друга фирма ООД"_s);
     EXPECT_EQ(storedField(u"customer.db"_s, 2, u"МОЛ"_s), u"Иван Петров"_s);
 }

@@ -2,6 +2,7 @@
 // prints (the number goes back into Firm.db) while the other, in a process of its own, shows
 // the goods from before and then takes goods itself. No change of either is lost.
 #include "ProgramRun.h"
+#include "ui/testing/UserInput.h"
 
 #include "Document.h"
 #include "Menu.h"
@@ -59,7 +60,8 @@ TEST(TwoRunsOnOneFolder, OneWritesTheCounterBackWhileTheOtherTakesGoods)
 
     // This run takes three packs of paper and prints a pro-forma invoice.
     Main->SpeedButton3->UserClick();
-    Form4->DBGrid1->UserSelectsRow(0);
+    user::Activate(Form4);
+    user::ClickCell(Form4->DBGrid1, 0, 0);
     run.dialogs.expectInputQuery(u"Въведете количество за избраната стока:"_s).answer(u"3"_s);
     Form4->SpeedButton2->UserClick();
     Form4->UserClose();
