@@ -228,8 +228,12 @@ void TStringGrid::SetColCount(int n)
         if (int(row.size()) < n)
             row.resize(size_t(n));
     colWidths_.resize(size_t(n), defaultColWidth_);
+    // A current cell cut off moves into the grid, and a shown editor takes that cell's text.
+    const bool moved = col_ > n - 1;
     col_ = std::min(col_, n - 1);
     Layout();
+    if (moved)
+        CurrentCellChanged();
     Invalidate();
 }
 
@@ -240,8 +244,12 @@ void TStringGrid::SetRowCount(int n)
     if (int(cells_.size()) < n)
         cells_.resize(size_t(n), std::vector<String>(size_t(colCount_)));
     rowHeights_.resize(size_t(n), defaultRowHeight_);
+    // A current cell cut off moves into the grid, and a shown editor takes that cell's text.
+    const bool moved = row_ > n - 1;
     row_ = std::min(row_, n - 1);
     Layout();
+    if (moved)
+        CurrentCellChanged();
     Invalidate();
 }
 

@@ -2,6 +2,9 @@
 #include "ProgramRun.h"
 
 #include "Unit1.h"
+#include "ui/testing/UserInput.h"
+
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -318,4 +321,27 @@ TEST(Lines, TableButtonPopsUpTheMenuAtTheMousePointer)
     Form1->N1->UserClick();
     EXPECT_EQ(Form1->StringGrid1->RowCount(), 2);
     Form1->PopupMenu1->CloseMenu();
+}
+
+TEST(Lines, ClearDuringACellEditLeavesTheHeaderAlone)
+{
+    Editor editor;
+    AddLine(u"1"_s, u"10"_s);
+    AddLine(u"2"_s, u"20"_s);
+    const QStringList header = Row(0);
+    Form1->Show();
+    user::Activate(Form1);
+    TStringGrid* grid = Form1->StringGrid1;
+    grid->UserTypesIntoCell(1, 2, u" с отстъпка"_s);
+    Form1->Clear1->UserClick();
+    EXPECT_EQ(grid->RowCount(), 1);
+    auto* cellEditor = grid->Widget()->findChild<QLineEdit*>();
+    ASSERT_NE(cellEditor, nullptr);
+    if (cellEditor->isVisible())  // the editor shows the cell it now stands on
+        EXPECT_EQ(cellEditor->text(), grid->Cells(grid->Col(), grid->Row()));
+    grid->UserClick(mbLeft, 47 + 489 + 42 + 10, 5);  // the next click, on another header cell
+    EXPECT_EQ(Row(0), header);
+    AddLine(u"1"_s, u"5"_s);
+    EXPECT_EQ(Row(0), header);
+    EXPECT_EQ(Row(1), (QStringList{u"1"_s, u"Стока"_s, u"бр."_s, u"1"_s, u"5"_s, u"5.00"_s}));
 }
