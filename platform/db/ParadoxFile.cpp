@@ -249,7 +249,9 @@ std::unique_ptr<ParadoxFile> ParadoxFile::Open(const String& dbPath, const Strin
     if (t->fd_ < 0) t->fd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (t->fd_ < 0) t->Fail(u"cannot open the file %1: %2"_qs.arg(dbPath, String::fromLocal8Bit(strerror(errno))));
     t->forcedCodePage_ = codePage;
+    t->TakeFileLock(F_RDLCK);  // a change another writer is making is read whole or not at all
     t->data_ = t->ReadWholeFile(t->statSize_, t->statMtime_);
+    t->ReleaseFileLock();
     t->ParseImage();
 
     bool hasBlob = false;
@@ -492,18 +494,7 @@ void ParadoxFile::Lock()
         return;
     }
     CheckWritable();
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    const auto deadline = std::chrono::steady_clock::now() + lockWait;
-    while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
-        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
-            Fail(u"cannot lock the file for a change: %1"_qs.arg(String::fromLocal8Bit(strerror(errno))));
-        if (std::chrono::steady_clock::now() >= deadline)
-            Fail(u"another user has been changing it for %1 seconds; nothing was changed, try again in a moment"_qs
-                     .arg(double(lockWait.count()) / 1000));
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    TakeFileLock(F_WRLCK);
     lockDepth_ = 1;
     try {
         RereadIfChanged();
@@ -515,7 +506,30 @@ void ParadoxFile::Lock()
 
 void ParadoxFile::Unlock()
 {
-    if (--lockDepth_ > 0) return;
+    if (--lockDepth_ == 0) ReleaseFileLock();
+}
+
+// Locks the whole .DB for this object's open file description: F_WRLCK to change it, F_RDLCK to
+// read it. Waits a few seconds at most for another writer's change.
+void ParadoxFile::TakeFileLock(short type) const
+{
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    const auto deadline = std::chrono::steady_clock::now() + lockWait;
+    while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+            Fail(u"cannot lock the file: %1"_qs.arg(String::fromLocal8Bit(strerror(errno))));
+        if (std::chrono::steady_clock::now() >= deadline)
+            Fail(u"another user has been changing it for %1 seconds; %2try again in a moment"_qs
+                     .arg(double(lockWait.count()) / 1000)
+                     .arg(type == F_WRLCK ? u"nothing was changed, "_qs : String()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void ParadoxFile::ReleaseFileLock() const
+{
     struct flock fl {};
     fl.l_type = F_UNLCK;
     fl.l_whence = SEEK_SET;

@@ -137,6 +137,8 @@ private:
     void BeginChange();
     void Lock();
     void Unlock();
+    void TakeFileLock(short type) const;
+    void ReleaseFileLock() const;
     QByteArray ReadWholeFile(int64_t& size, int64_t& mtime) const;
     void ParseImage();
     void RememberStat();

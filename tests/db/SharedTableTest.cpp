@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -330,43 +331,68 @@ TEST_P(SharedTable, ManyInsertsAtOnceAreAllStored)
             EXPECT_EQ(keys.count(String::fromLatin1(user) + String::number(i)), 1) << user << i;
 }
 
-// A change waits a few seconds for another writer's lock, then gives up with a message, writes
-// nothing and can be made again.
-TEST_F(Tables, AChangeWaitsForTheLockAndGivesUpClearly)
+// While another writer is in the middle of a change, a change or a read of the table waits a few
+// seconds for it, then gives up with a message; the change is kept to be made again.
+TEST_F(Tables, AChangeOrAReadWaitsForAnotherWriterAndGivesUpClearly)
 {
-    db::ParadoxFile::SetLockWait(std::chrono::milliseconds(300));
+    struct ShortWait {
+        ShortWait() { db::ParadoxFile::SetLockWait(std::chrono::milliseconds(300)); }
+        ~ShortWait() { db::ParadoxFile::SetLockWait(std::chrono::seconds(5)); }
+    } shortWait;
     const String path = Folder() + u"/customer.db"_qs;
-    const int holder = ::open(QFile::encodeName(path).constData(), O_RDWR);
+    auto fileBytes = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    TTable writer, reader;
+    writer.SetDatabaseName(Folder());
+    writer.SetTableName(u"customer.db"_qs);
+    writer.Open();
+    writer.Insert();
+    writer.FieldByName(u"Фирма"_qs)->SetText(u"Алфа"_qs);
+    reader.SetDatabaseName(Folder());
+    reader.SetTableName(u"customer.db"_qs);
+    const QByteArray before = fileBytes();
+
+    const int other = ::open(QFile::encodeName(path).constData(), O_RDWR);
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
-    ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &fl), 0);
-    const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-
-    TTable t;
-    t.SetDatabaseName(Folder());
-    t.SetTableName(u"customer.db"_qs);
-    t.Open();
-    t.Insert();
-    t.FieldByName(u"Фирма"_qs)->SetText(u"Алфа"_qs);
-    const auto start = std::chrono::steady_clock::now();
-    try {
-        t.Post();
-        ADD_FAILURE() << "posted while another writer held the lock";
-    } catch (const EDatabaseError& e) {
-        EXPECT_EQ(e.Message(), u"Table \"customer.db\": another user has been changing it for 0.3 seconds; "
-                               u"nothing was changed, try again in a moment"_qs);
+    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &fl), 0);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        const char16_t* message;
+    };
+    const Case cases[] = {
+        {"a post", [&] { writer.Post(); },
+         u"Table \"customer.db\": another user has been changing it for 0.3 seconds; nothing was changed, try again in a moment"},
+        {"opening the table", [&] { reader.Open(); },
+         u"Table \"customer.db\": another user has been changing it for 0.3 seconds; try again in a moment"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            c.act();
+            ADD_FAILURE() << "went on while another writer held the lock";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Message(), String::fromUtf16(c.message));
+        }
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
     }
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
-    EXPECT_EQ([&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }(), before);
-    EXPECT_EQ(t.State(), dsInsert);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(writer.State(), dsInsert);
+    EXPECT_FALSE(reader.Active());
 
     fl.l_type = F_UNLCK;
-    ::fcntl(holder, F_OFD_SETLK, &fl);
-    ::close(holder);
-    t.Post();
-    db::ParadoxFile::SetLockWait(std::chrono::seconds(5));
-    EXPECT_EQ(Column(u"customer.db"_qs, u"Фирма"_qs).last(), u"Алфа"_qs);
+    ::fcntl(other, F_OFD_SETLK, &fl);
+    ::close(other);
+    writer.Post();
+    reader.Open();
+    reader.Last();
+    EXPECT_EQ(reader.FieldByName(u"Фирма"_qs)->AsString(), u"Алфа"_qs);
 }
 
 INSTANTIATE_TEST_SUITE_P(, SharedTable, ::testing::Values(false, true),
