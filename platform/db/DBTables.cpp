@@ -384,8 +384,14 @@ int TTable::RecordCount() const
 int TTable::RecNo() const
 {
     CheckActive();
-    if (state_ == dsInsert) return 0;
-    return cursor_ + 1;
+    if (state_ == dsInsert || cursor_ < 0) return 0;
+    return view_[size_t(cursor_)] + 1;
+}
+
+int TTable::ViewRow() const
+{
+    CheckActive();
+    return state_ == dsInsert ? -1 : cursor_;
 }
 
 void TTable::MoveTo(int row)
@@ -408,8 +414,17 @@ void TTable::MoveTo(int row)
 void TTable::SetRecNo(int recNo)
 {
     CheckActive();
-    if (recNo < 1 || recNo > int(view_.size())) return;
-    MoveTo(recNo - 1);
+    CheckBrowseMode();
+    // The view lists its records in table order.
+    const auto it = std::lower_bound(view_.begin(), view_.end(), recNo - 1);
+    if (it != view_.end() && *it == recNo - 1) MoveTo(int(it - view_.begin()));
+}
+
+void TTable::SetViewRow(int row)
+{
+    CheckActive();
+    if (row < 0 || row >= int(view_.size())) return;
+    MoveTo(row);
 }
 
 void TTable::First() { CheckActive(); MoveTo(0); bof_ = true; }

@@ -93,8 +93,15 @@ public:
     bool Modified() const { return modified_; }
 
     int RecordCount() const;  // rows of the view (the filter applied)
-    int RecNo() const;        // 1-based row of the current record in the view, 0 when there is none
-    void SetRecNo(int recNo); // a number outside 1..RecordCount leaves the current record
+    // The current record's sequence number in the whole table (the first is 1), whatever the
+    // filter; 0 when there is none. Going to a number makes that record current when the view
+    // shows it; otherwise the current record stays.
+    int RecNo() const;
+    void SetRecNo(int recNo);
+    // The current record's row in the view (the first is 0), -1 when there is none or a record
+    // is being inserted; a row outside the view leaves the current record.
+    int ViewRow() const;
+    void SetViewRow(int row);
     bool IsEmpty() const { return RecordCount() == 0; }
     bool Bof() const { return bof_; }
     bool Eof() const { return eof_; }

@@ -355,7 +355,7 @@ int TDBGrid::CurrentRow() const
         return -1;
     if (table->State() == dsInsert)
         return table->RecordCount();
-    return table->RecNo() - 1;
+    return table->ViewRow();
 }
 
 bool TDBGrid::Editing() const
@@ -369,7 +369,7 @@ void TDBGrid::SelectRow(int row)
     if (!table || row == CurrentRow())
         return;
     // Leaving the row stores a changed record (an untouched new one is dropped).
-    table->SetRecNo(row + 1);
+    table->SetViewRow(row);
 }
 
 void TDBGrid::BeginCellEdit()

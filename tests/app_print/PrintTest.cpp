@@ -2,6 +2,7 @@
 #include "BmpCheck.h"
 #include "FileSizeLimit.h"
 #include "PrintFixture.h"
+#include "ui/testing/UserInput.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -104,6 +105,63 @@ TEST_F(Print, ColourDepthFollowsThePickerTextExactly)
         EXPECT_LE(colours, 256);
         EXPECT_EQ(Doc->Label8->Caption(), u"Копие"_s);
     }
+}
+
+// The user finds an own firm and a bank account by searching, takes each with "Добави", builds
+// and prints: the document, the counter and the archive name belong to the records taken, not
+// to the rows the filtered view showed them in.
+TEST_F(PrintFixture, FirmAndBankFoundBySearchAreTheOnesBuiltAndPrinted)
+{
+    {
+        TTable firms, banks;
+        for (auto [table, file] : {std::pair{&firms, u"Firm.db"_s}, std::pair{&banks, u"Details.db"_s}}) {
+            table->SetDatabaseName(run.dbDir());
+            table->SetTableName(file);
+            table->Open();
+        }
+        for (const QString& name : {u"Втора фирма ООД"_s, u"Трета фирма ООД"_s}) {
+            firms.Append();
+            firms.FieldByName(u"ДОСТАВЧИК"_s)->SetEditText(name);
+            firms.FieldByName(kInvoiceCounter)->SetEditText(name.startsWith(u"Трета"_s) ? u"500"_s : u"300"_s);
+            firms.Post();
+        }
+        banks.Append();
+        banks.FieldByName(u"Bank"_s)->SetEditText(u"Трета Банка АД"_s);
+        banks.FieldByName(u"IBAN"_s)->SetEditText(u"BG00TRBA00000000000333"_s);
+        banks.Post();
+    }
+    setCounter(kInvoiceCounter, u"0000000041"_s);
+
+    for (TSpeedButton* catalogue : {Main->SpeedButton5, Main->SpeedButton6}) {
+        catalogue->UserClick();
+        user::Activate(Form4);
+        user::Click(Form4->Edit1);
+        user::Press(Qt::Key_A, Qt::ControlModifier);  // over what the box still holds
+        user::Type(u"Трета"_s);
+        ASSERT_EQ(Form4->DBGrid1->RowCount(), 1);
+        Form4->SpeedButton2->UserClick();
+        Form4->UserClose();
+    }
+    EXPECT_EQ(Form4->FirmRecNo, 3);
+    EXPECT_EQ(Form4->BankRecNo, 3);
+
+    build();
+    EXPECT_EQ(Doc->Label46->Caption(), u"Трета фирма ООД"_s);
+    EXPECT_EQ(Doc->Label38->Caption(), u"Трета Банка АД"_s);
+    EXPECT_EQ(Doc->Label39->Caption(), u"BG00TRBA00000000000333"_s);
+    EXPECT_EQ(Doc->NO->Caption(), u"0000000501"_s);
+
+    run.dialogs.expectPrintDialog().cancel();
+    printOriginal();
+    EXPECT_EQ(archiveFiles(), QStringList{u"InvFirm3_0000000501_.bmp"_s});
+    TTable firms;
+    firms.SetDatabaseName(run.dbDir());
+    firms.SetTableName(u"Firm.db"_s);
+    firms.Open();
+    QStringList counters;
+    for (; !firms.Eof(); firms.Next())
+        counters << firms.FieldByName(kInvoiceCounter)->EditText();
+    EXPECT_EQ(counters, (QStringList{u"0000000041"_s, u"300"_s, u"0000000501"_s}));
 }
 
 TEST_F(Print, ArchiveNamesFollowKindFirmNumberAndMark)

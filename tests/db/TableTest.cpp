@@ -40,27 +40,12 @@ protected:
         table.SetTableName(name);
         table.Open();
     }
-    // The catalogue search: locate, filter on equality, else on ">=", else no filter; refresh.
-    void Search(const String& field, const String& typed)
-    {
-        String quoted = typed;
-        quoted.replace(u"'"_qs, u"''"_qs);
-        if (t.Locate(field, typed, loCaseInsensitive | loPartialKey)) {
-            t.SetFilter(u"[%1] = '%2'"_qs.arg(field, quoted));
-            t.SetFiltered(true);
-            if (t.RecordCount() == 0) t.SetFilter(u"[%1] >= '%2'"_qs.arg(field, quoted));
-        } else {
-            t.SetFiltered(false);
-        }
-        t.Refresh();
-    }
+    // The field's values in the rows of the view.
     String Column(const String& field)
     {
         QStringList values;
-        for (int r = 1; r <= t.RecordCount(); ++r) {
-            t.SetRecNo(r);
+        for (t.First(); !t.Eof(); t.Next())
             values << t.FieldByName(field)->Text();
-        }
         t.First();
         return values.join(u'|');
     }
@@ -71,32 +56,45 @@ protected:
 
 }  // namespace
 
-TEST_F(Table, SearchLocatesAndFilters)
+TEST_F(Table, LocateFindsTextByItsBeginningAndNumbersByTheirWholeValue)
 {
-    t.SetFilterOptions(foCaseInsensitive);
     struct Case {
+        const char16_t* field;
         const char16_t* typed;
-        const char16_t* shown;    // the rows of the view after the search
+        int recNo;  // the record found, 0 for none
     };
     const Case cases[] = {
-        {u"ив", u"Петър|Иван|иван|Иванов|Яна"},    // no whole value: rows at or after the text
-        {u"ИВАН", u"Иван|иван"},                     // a whole value in any case
-        {u"zzz", u"Петър|Иван|O'Brien|иван|Иванов|Яна"},  // nothing begins with it: every row
-        {u"o'b", u"Петър|Иван|O'Brien|иван|Иванов|Яна"},  // quote compared as typed, inside the value
-        {u"o'brien", u"O'Brien"},
-        {u"", u"Петър|Иван|O'Brien|иван|Иванов|Яна"},
+        {u"Име", u"ив", 2},  {u"Име", u"ИВАНО", 5}, {u"Име", u"o'b", 3}, {u"Име", u"zzz", 0},
+        {u"Брой", u"4", 5},  {u"Брой", u"Ив", 0},   {u"Цена", u"7.9", 1},
     };
     for (const Case& c : cases) {
-        Search(u"Име"_qs, String::fromUtf16(c.typed));
-        EXPECT_EQ(t.RecNo(), 1) << String::fromUtf16(c.typed).toStdString();
-        EXPECT_EQ(Column(u"Име"_qs), String::fromUtf16(c.shown)) << String::fromUtf16(c.typed).toStdString();
+        SCOPED_TRACE(String::fromUtf16(c.typed).toStdString());
+        t.Last();
+        EXPECT_EQ(t.Locate(String::fromUtf16(c.field), String::fromUtf16(c.typed), loCaseInsensitive | loPartialKey),
+                  c.recNo != 0);
+        EXPECT_EQ(t.RecNo(), c.recNo != 0 ? c.recNo : 6);  // nothing found: the record stays
     }
-    // Number columns match whole values only; text that is no number finds nothing.
+}
+
+TEST_F(Table, RecordNumbersCountInTheWholeTableWhateverTheFilter)
+{
+    t.SetFilterOptions(foCaseInsensitive);
+    t.SetFilter(u"[Име] >= 'иван'"_qs);
+    t.SetFiltered(true);
+    ASSERT_EQ(Column(u"Име"_qs), u"Петър|Иван|иван|Иванов|Яна"_qs);
+    t.Last();
+    EXPECT_EQ(t.RecNo(), 6);
+    EXPECT_EQ(t.ViewRow(), 4);
+    t.SetRecNo(4);  // shown: it becomes current
+    EXPECT_EQ(t.FieldByName(u"Име"_qs)->Text(), u"иван"_qs);
+    EXPECT_EQ(t.ViewRow(), 2);
+    t.SetRecNo(3);  // hidden by the filter: the current record stays
+    EXPECT_EQ(t.RecNo(), 4);
+    t.SetViewRow(1);
+    EXPECT_EQ(t.RecNo(), 2);
     t.SetFiltered(false);
-    EXPECT_TRUE(t.Locate(u"Брой"_qs, u"4"_qs, loCaseInsensitive | loPartialKey));
-    EXPECT_EQ(t.FieldByName(u"Име"_qs)->Text(), u"Иванов"_qs);
-    EXPECT_FALSE(t.Locate(u"Брой"_qs, u"Ив"_qs, loCaseInsensitive | loPartialKey));
-    EXPECT_EQ(t.RecNo(), 5);
+    t.SetRecNo(3);
+    EXPECT_EQ(t.FieldByName(u"Име"_qs)->Text(), u"O'Brien"_qs);
 }
 
 TEST_F(Table, FilterTakesOnlyOneComparisonWithOneQuotedValue)

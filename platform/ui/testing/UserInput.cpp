@@ -15,7 +15,11 @@ void Activate(TForm* form)
     window->show();
     window->raise();
     window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << "the window does not become active";
+    // The offscreen platform may keep a window that was hidden and shown again for active
+    // without telling the application: make it the application's active window then.
+    if (!QTest::qWaitForWindowActive(window) || QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
+    EXPECT_EQ(QApplication::activeWindow(), window) << "the window does not become active";
 }
 
 QWidget* FocusWidget()
