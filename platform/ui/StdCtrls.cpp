@@ -428,8 +428,28 @@ void TEdit::UserPressesKey(WORD key, TShiftState shift)
 
 // ---- TComboBox -----------------------------------------------------------------------------
 
+namespace {
+
+// Runs an action whenever the watched widget takes or loses the keyboard focus.
+class FocusWatch : public QObject {
+public:
+    FocusWatch(QObject* parent, std::function<void()> changed) : QObject(parent), changed_(std::move(changed)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            changed_();
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
+}  // namespace
+
 TComboBox::TComboBox(TComponent* owner) : TWinControl(owner), combo_(new QComboBox)
 {
+    combo_->installEventFilter(new FocusWatch(combo_, [this] { ColorChanged(); }));
     color_ = clWindow;
     tabStop_ = true;
     combo_->setMaxVisibleItems(8);
@@ -619,6 +639,13 @@ void TComboBox::FontChanged()
 void TComboBox::ColorChanged()
 {
     ApplyBaseColors(combo_, color_, font_.Color());
+    // A list-only picker draws its face with the button colours: its own colour and text, the
+    // selection's colours while it has the focus.
+    const bool focused = style_ == csDropDownList && combo_->hasFocus();
+    QPalette face = combo_->palette();
+    face.setColor(QPalette::Button, ToQColor(focused ? clHighlight : color_));
+    face.setColor(QPalette::ButtonText, ToQColor(focused ? clHighlightText : font_.Color()));
+    combo_->setPalette(face);
     if (combo_->lineEdit())
         ApplyBaseColors(combo_->lineEdit(), color_, font_.Color());
 }

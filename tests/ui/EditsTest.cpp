@@ -1,5 +1,7 @@
 #include "UiTestSupport.h"
 
+#include <QApplication>
+
 namespace {
 
 struct EditsTest : UiFixture {
@@ -219,4 +221,38 @@ TEST_F(EditsTest, AGaugeKeepsItsProgressWithinItsRange)
     gauge->SetProgress(100);
     const QImage look = Grab(gauge);
     EXPECT_EQ(QColor(look.pixel(140, 8)), QColor(255, 128, 0));
+}
+
+TEST_F(EditsTest, AListOnlyPickerShowsItsFontColourOnItsColourAndItsFocus)
+{
+    TComboBox* column = Create<TComboBox>(
+        form, {.Left = 10, .Top = 10, .Width = 265, .Height = 24, .Items = {u"Фирма"_qs, u"Адрес"_qs},
+               .Style = csDropDownList, .Font = TFontSpec{.Name = u"Arial"_qs, .Height = -13, .Color = clWhite},
+               .Color = clDesktop});
+    column->SetItemIndex(0);
+    const TColor rgb = ColorToRGB(clDesktop);
+    const QColor desktop(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+    // The face: mostly in the desktop colour, the text in white on it.
+    const auto look = [&] {
+        const QImage face = Grab(column);
+        int background = 0, light = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width() - 24; ++x) {  // left of the arrow
+                const QColor c = face.pixelColor(x, y);
+                // The style shades the face: the desktop colour's hue, lighter or darker.
+                background += c.saturation() > 60 && std::abs(c.hue() - desktop.hue()) < 10;
+                light += c.lightness() > 220;
+            }
+        return std::pair{background * 100 / (face.height() * (face.width() - 24)), light};
+    };
+    const auto [backgroundShare, lightPixels] = look();
+    EXPECT_GT(backgroundShare, 60);
+    EXPECT_GT(lightPixels, 20);   // the letters
+    EXPECT_LT(lightPixels, 600);  // but no light face
+    const QImage unfocused = Grab(column);
+    form->Widget()->window()->activateWindow();
+    QApplication::setActiveWindow(form->Widget()->window());
+    column->SetFocus();
+    ASSERT_TRUE(column->Focused());
+    EXPECT_NE(Grab(column), unfocused);  // the focus shows
 }
