@@ -229,8 +229,9 @@ TEST_F(Catalogues, NextCatalogueShowsAllItsRowsAfterAFilteredOne)
 TEST_F(Catalogues, ClientTakesTheValueJustTypedIntoTheGrid)
 {
     Main->SpeedButton7->Click();
-    typeIntoGrid(u"Фирма"_s, u"Нова фирма ЕООД"_s);
-    Form4->SpeedButton2->Click();
+    clickRow(0);
+    user::Type(u"Нова фирма ЕООД"_s);  // the cell's editor is still open
+    user::Click(Form4->SpeedButton2);
     EXPECT_EQ(Doc->Label33->Caption(), u"Нова фирма ЕООД"_s);
     EXPECT_EQ(Doc->Label65->Caption(), field(u"Идент №"_s));
     EXPECT_EQ(Doc->Label34->Caption(), field(u"ИН по ЗДДС BG"_s));
@@ -238,6 +239,37 @@ TEST_F(Catalogues, ClientTakesTheValueJustTypedIntoTheGrid)
     EXPECT_EQ(Doc->Label30->Caption(), field(u"МОЛ"_s));
     EXPECT_EQ(Doc->Label35->Caption(), field(u"МОЛ"_s));
     EXPECT_EQ(storedField(u"customer.db"_s, 1, u"Фирма"_s), u"Нова фирма ЕООД"_s);
+}
+
+// "+" appends an empty record that takes the typing at once; "-" deletes the current one; what is
+// typed never lands in another record.
+TEST_F(Catalogues, ClientsAddedAndDeletedWithTheNavigator)
+{
+    Main->SpeedButton7->Click();
+    QStringList names;
+    for (int recNo = 1; recNo <= table()->RecordCount(); ++recNo)
+        names << storedField(u"customer.db"_s, recNo, u"Фирма"_s);
+    clickRow(1);
+    for (const String& name : {u"Първи нов ЕООД"_s, u"Втори нов ЕООД"_s}) {
+        user::ClickButton(Form4->DBNavigator1, nbInsert);
+        user::ClickCell(Form4->DBGrid1, 0, Form4->DBGrid1->CurrentRow());
+        user::Type(name);
+        user::Press(Qt::Key_Tab);
+        user::Type(u"111222333"_s);
+        user::Press(Qt::Key_Tab);
+    }
+    clickRow(0);
+    ASSERT_EQ(table()->RecordCount(), names.size() + 2);
+    QStringList stored;
+    for (int recNo = 1; recNo <= table()->RecordCount(); ++recNo)
+        stored << storedField(u"customer.db"_s, recNo, u"Фирма"_s);
+    EXPECT_EQ(stored, names + QStringList({u"Първи нов ЕООД"_s, u"Втори нов ЕООД"_s}));
+    EXPECT_EQ(storedField(u"customer.db"_s, names.size() + 2, u"Идент №"_s), u"111222333"_s);
+
+    clickRow(1);
+    user::ClickButton(Form4->DBNavigator1, nbDelete);
+    EXPECT_EQ(table()->RecordCount(), names.size() + 1);
+    EXPECT_EQ(storedField(u"customer.db"_s, 2, u"Фирма"_s), names[2]);
 }
 
 // Another copy of the program changed the client the grid shows: typing into it is refused
