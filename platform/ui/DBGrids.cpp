@@ -3,9 +3,11 @@
 #include "Widgets_p.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -129,17 +131,23 @@ public:
         editor->setGeometry(option.rect);
     }
 
-    // The table is about to store the record: the open editor's text goes into it first.
-    void StoreOpenEditor() const
+    // The open editor's text goes into the record (before the table stores it, or before the
+    // user goes to another cell); false when the field refused it.
+    bool StoreOpenEditor() const { return !open_ || Store(open_); }
+    void FocusOpenEditor() const
     {
         if (open_)
-            Store(open_);
+            open_->setFocus();
     }
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         auto* edit = qobject_cast<QLineEdit*>(object);
+        // A click in the grid takes the focus to the grid first: the grid decides what the click
+        // does with the editor.
+        if (edit && event->type() == QEvent::FocusOut && QApplication::focusWidget() == parent())
+            return false;
         if (!edit || event->type() != QEvent::KeyPress)
             return QStyledItemDelegate::eventFilter(object, event);
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -158,6 +166,12 @@ protected:
             if (Store(edit))
                 emit closeEditor(edit, NoHint);
             return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            // To another row only with the text stored; a refused value keeps the editor.
+            return !Store(edit);
         case Qt::Key_Escape: {
             // The cell's change goes; when there was none, the record's changes go.
             const bool changed = edit->isModified();
@@ -195,12 +209,25 @@ private:
 // The keys of the grid itself, while no cell editor is open.
 class DBGridView : public QTableView {
 public:
-    explicit DBGridView(TDBGrid* grid) : grid_(grid) {}
+    DBGridView(TDBGrid* grid, DBGridDelegate* delegate) : grid_(grid), delegate_(delegate) {}
     bool Editing() const { return state() == EditingState; }
     // Typed text opens the cell's editor or goes nowhere; it never jumps to another row.
     void keyboardSearch(const QString&) override {}
 
 protected:
+    // A click on another cell goes there only when the open editor's text is stored; otherwise
+    // the editor stays, with the keyboard.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (Editing() && !delegate_->StoreOpenEditor()) {
+            delegate_->FocusOpenEditor();
+            event->accept();
+            return;
+        }
+        QTableView::mousePressEvent(event);
+        if (Editing())
+            delegate_->FocusOpenEditor();
+    }
     void keyPressEvent(QKeyEvent* event) override
     {
         switch (event->key()) {
@@ -228,15 +255,17 @@ protected:
 
 private:
     TDBGrid* grid_;
+    DBGridDelegate* delegate_;
 };
 
 TDBGrid::TDBGrid(TComponent* owner) : TWinControl(owner)
 {
     EnsureQtApplication();
-    view_ = new DBGridView(this);
+    delegate_ = new DBGridDelegate(this, nullptr);
+    view_ = new DBGridView(this, delegate_);
+    delegate_->setParent(view_);
     model_ = new DBGridModel(this);
     model_->setParent(view_);
-    delegate_ = new DBGridDelegate(this, view_);
     view_->setModel(model_);
     view_->setItemDelegate(delegate_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);

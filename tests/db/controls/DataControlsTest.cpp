@@ -209,11 +209,18 @@ TEST_F(GridTyping, RefusedValueKeepsTheEditorAndLosesNothing)
     const int price = table.FieldByName(u"Продажна цена"_qs)->Index();
     const String before = OnDisk(u"stock.db"_qs, 1, u"Продажна цена"_qs);
     user::ClickCell(grid, price, 0);
-    dialogs.expectError(u"'12,50'"_qs).containing();
     user::Type(u"12,50"_qs);
-    user::Press(Qt::Key_Tab);
-    EXPECT_TRUE(grid->Editing());
-    EXPECT_EQ(user::FocusWidget()->property("text").toString(), u"12,50"_qs);
+    for (int i = 0; i < 3; ++i)  // each way on refuses the value
+        dialogs.expectError(u"'12,50'"_qs).containing();
+    for (const auto& goOn : std::vector<std::function<void()>>{[] { user::Press(Qt::Key_Tab); },
+                                                               [] { user::Press(Qt::Key_Down); },
+                                                               [this] { user::ClickCell(grid, 0, 1); }}) {
+        goOn();
+        EXPECT_TRUE(grid->Editing());
+        EXPECT_EQ(grid->CurrentRow(), 0);
+        EXPECT_EQ(user::FocusWidget()->property("text").toString(), u"12,50"_qs);
+    }
+    dialogs.verifyAllShown();
     EXPECT_EQ(OnDisk(u"stock.db"_qs, 1, u"Продажна цена"_qs), before);
 }
 
