@@ -8,6 +8,7 @@
 #include "ui/testing/UserInput.h"
 
 #include <QImage>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -80,6 +81,31 @@ TEST_F(DataControls, GridShowsColumnsInViewOrderAndTheRecordBeingInserted)
     table.Close();
     EXPECT_EQ(grid->ColumnCount(), 0);
     EXPECT_EQ(grid->RowCount(), 0);
+}
+
+TEST_F(DataControls, GridTitlesStartAtTheColumnsLeftEdge)
+{
+    OpenTable(table, u"Firm.db"_qs);
+    auto* grid = Create<TDBGrid>(form, {.Name = u"DBGrid1"_qs, .Left = 8, .Top = 64, .Width = 673, .Height = 193,
+                                        .DataSource = source.get(), .TitleColor = clDesktop,
+                                        .TitleFontColor = clWhite});
+    form->Show();
+    auto* titles = qobject_cast<QTableView*>(grid->Widget())->horizontalHeader();
+    const QImage look = titles->grab().toImage();
+    // The first white pixel of each title, from its column's left edge.
+    for (int column : {0, 1}) {
+        SCOPED_TRACE(grid->ColumnTitle(column).toStdString());
+        const int left = titles->sectionViewportPosition(column), width = titles->sectionSize(column);
+        int first = -1;
+        for (int x = left; x < left + width && first < 0; ++x)
+            for (int y = 0; y < look.height(); ++y)
+                if (QColor(look.pixel(x, y)).lightness() > 230) {
+                    first = x - left;
+                    break;
+                }
+        EXPECT_GE(first, 0);
+        EXPECT_LE(first, 6);
+    }
 }
 
 namespace {
