@@ -93,9 +93,19 @@ private:
     int rows_ = 0;
 };
 
+namespace {
+
+// Tab goes to the next column, Shift+Tab to the one before.
+int TabDirection(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier) ? -1 : 1;
+}
+
+}  // namespace
+
 // The cell editor: a plain line edit that stays inside its cell. It opens on the first key
-// typed into a cell (or a click on the current cell, F2, Enter), stores its text into the
-// record when the user goes on, and takes it back on Escape.
+// typed into a cell (or a double click, F2, Enter), stores its text into the record when the
+// user goes on, and takes it back on Escape.
 class DBGridDelegate : public QStyledItemDelegate {
 public:
     DBGridDelegate(TDBGrid* grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
@@ -156,9 +166,8 @@ protected:
         case Qt::Key_Backtab: {
             if (!Store(edit))
                 return true;  // the value was refused (the error was shown): the editor stays
-            const int delta = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier) ? -1 : 1;
             emit closeEditor(edit, NoHint);
-            Dispatch([&] { grid_->MoveColumn(delta); });
+            Dispatch([&] { grid_->MoveColumn(TabDirection(key)); });
             return true;
         }
         case Qt::Key_Return:
@@ -206,7 +215,7 @@ private:
     mutable QPersistentModelIndex openIndex_;
 };
 
-// The keys of the grid itself, while no cell editor is open.
+// The grid's own keys (while no cell editor is open) and clicks.
 class DBGridView : public QTableView {
 public:
     DBGridView(TDBGrid* grid, DBGridDelegate* delegate) : grid_(grid), delegate_(delegate) {}
@@ -233,8 +242,7 @@ protected:
         switch (event->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab: {
-            const int delta = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier) ? -1 : 1;
-            Dispatch([&] { grid_->MoveColumn(delta); });
+            Dispatch([&] { grid_->MoveColumn(TabDirection(event)); });
             event->accept();
             return;
         }
