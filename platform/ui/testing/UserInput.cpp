@@ -13,7 +13,6 @@ void Activate(TForm* form)
 {
     QWidget* window = form->Widget()->window();
     window->show();
-    window->raise();
     window->activateWindow();
     // The offscreen platform may keep a window that was hidden and shown again for active
     // without telling the application: make it the application's active window then.
