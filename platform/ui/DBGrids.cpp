@@ -289,6 +289,7 @@ TDBGrid::TDBGrid(TComponent* owner) : TWinControl(owner)
     titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     titles->setTextElideMode(Qt::ElideNone);
     titles->setHighlightSections(false);
+    titles->setSectionsClickable(false);  // a click on a title selects nothing
     QObject::connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, view_,
                      [this](const QModelIndex& current, const QModelIndex&) {
                          if (syncing_ || !current.isValid())
