@@ -83,7 +83,8 @@ public:
     // Counts the times the file was read again; record indices and pointers of an older count
     // are void.
     int Generation() const { return generation_; }
-    // How long a change waits for another writer's lock before it gives up with a message.
+    // How long a change, or the reading of a table being opened, waits for another writer's change
+    // before it gives up with a message (five seconds; tests shorten it).
     static void SetLockWait(std::chrono::milliseconds wait);
 
     // Raw record bytes, valid until the next change.
