@@ -1257,7 +1257,7 @@ void ParadoxFile::StoreBlob(char* record, int field, const QByteArray& value)
 
 // ---- creating ----
 
-void ParadoxFile::Create(const String& dbPath, const std::vector<NewField>& defs, int codePage)
+void ParadoxFile::Create(const String& dbPath, const std::vector<NewField>& defs, int codePage, int keyFields)
 {
     auto fail = [&](const String& what) {
         throw EDatabaseError(u"Table \"%1\": %2"_qs.arg(QFileInfo(dbPath).fileName(), what));
@@ -1269,8 +1269,9 @@ void ParadoxFile::Create(const String& dbPath, const std::vector<NewField>& defs
     if (!driver || !cp) fail(u"code page %1 is not supported"_qs.arg(codePage));
     const int n = int(defs.size());
     if (n < 1 || n > 255) fail(u"a table has 1 to 255 fields"_qs);
+    if (keyFields < 0 || keyFields > n) fail(u"the key has more fields than the table"_qs);
     QByteArray info, names;
-    int recordSize = 0;
+    int recordSize = 0, keySize = 0;
     bool hasBlob = false;
     for (const NewField& d : defs) {
         const int sizeByte = FixedSize(d.kind) && d.kind != FieldKind::Bcd ? FixedSize(d.kind) : d.sizeByte;
@@ -1285,6 +1286,10 @@ void ParadoxFile::Create(const String& dbPath, const std::vector<NewField>& defs
         recordSize += bytes;
         FieldDef def{d.name, d.kind, sizeByte, bytes, 0};
         hasBlob = hasBlob || def.IsBlob();
+        if (&d - defs.data() < keyFields) {
+            if (def.IsBlob()) fail(u"field \"%1\" is a memo or picture and cannot be part of the key"_qs.arg(d.name));
+            keySize += bytes;
+        }
     }
     int blockKb = 2;
     while (blockKb < 32 && recordSize > blockKb * 1024 - 6) blockKb *= 2;
@@ -1301,9 +1306,10 @@ void ParadoxFile::Create(const String& dbPath, const std::vector<NewField>& defs
     auto u32 = [&](int off, uint32_t v) { for (int i = 0; i < 4; ++i) h[off + i] = char(v >> (8 * i)); };
     u16(0x00, recordSize);
     u16(0x02, headerSize);
-    h[0x04] = 2;
+    h[0x04] = keyFields ? 0 : 2;
     h[0x05] = char(blockKb);
     u16(0x21, n);
+    u16(0x23, keyFields);
     u32(0x25, 0xFF00FF00u);
     h[0x29] = char(driver->sortByte);
     h[0x2D] = 2;
@@ -1343,6 +1349,10 @@ void ParadoxFile::Create(const String& dbPath, const std::vector<NewField>& defs
         mb[0x29] = char(0xA1);
         mb[0x2A] = 0x02;
         write(NewCompanion(dbPath, u"MB"_qs), mb);
+    }
+    if (keyFields) {
+        const String px = NewCompanion(dbPath, u"PX"_qs);
+        write(px, BuildPrimaryIndex(NewIndexHeader(h, keyFields, keySize, QFileInfo(px).fileName()), {}, uint8_t(h[0x2D])));
     }
     write(dbPath, h);
 }

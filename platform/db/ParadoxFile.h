@@ -45,8 +45,9 @@ class ParadoxFile {
 public:
     // Opens `dbPath`; `name` is how messages call the table. codePage 0 takes the table's own.
     static std::unique_ptr<ParadoxFile> Open(const String& dbPath, const String& name, int codePage = 0);
-    // Creates an empty unkeyed level-7 table (and its .MB when it has blob fields).
-    static void Create(const String& dbPath, const std::vector<NewField>& fields, int codePage);
+    // Creates an empty level-7 table (and its .MB when it has blob fields), keyed on its first
+    // `keyFields` fields (with an empty .PX) when that is not 0.
+    static void Create(const String& dbPath, const std::vector<NewField>& fields, int codePage, int keyFields = 0);
     ~ParadoxFile();
 
     const String& Name() const { return name_; }

@@ -23,9 +23,11 @@ const String kQuantityPrompt = u"Въведете количество за из
 const String kProforma = u"ПРОФОРМА ФАКТУРА"_s;
 const String kArchive = u"C:\\Program Files\\Tallora 2007\\DB\\"_s;
 
-class RoadOfOneDocument : public ::testing::Test {
+// The catalogues as the program makes them, and as tables brought from other tools often are:
+// keyed on an autoincrement field, with a primary index that every change keeps in step.
+class RoadOfOneDocument : public ::testing::TestWithParam<catalogues::Keys> {
 protected:
-    void SetUp() override { run.putCatalogues(); }
+    void SetUp() override { run.putCatalogues(GetParam()); }
 
     // Start-up with the VAT prompt answered, and the main menu shown.
     void startRun()
@@ -63,6 +65,16 @@ protected:
         return table.FieldByName(field)->Text();
     }
 
+    // A keyed table's primary index carries the table's change counter.
+    void expectIndexInStep(const String& base) const
+    {
+        if (GetParam() == catalogues::Keys::None) return;
+        SCOPED_TRACE(base.toStdString());
+        const QByteArray table = run.readFile(u"DB/"_s + base + u".db"_s), index = run.readFile(u"DB/"_s + base + u".px"_s);
+        ASSERT_GT(index.size(), 0x2C);
+        EXPECT_EQ(index[0x2C], table[0x2D]);
+    }
+
     QStringList archiveFiles() const { return QDir(run.archiveDir()).entryList({u"*.bmp"_s}, QDir::Files, QDir::Name); }
 
     // The stored page, read back by its header bytes and by Qt's reader.
@@ -87,7 +99,7 @@ protected:
     ProgramRun run;
 };
 
-TEST_F(RoadOfOneDocument, FromTheCataloguesToThePrintedPageAndTheNextNumber)
+TEST_P(RoadOfOneDocument, FromTheCataloguesToThePrintedPageAndTheNextNumber)
 {
     // ---- First run ----
     startRun();
@@ -110,6 +122,7 @@ TEST_F(RoadOfOneDocument, FromTheCataloguesToThePrintedPageAndTheNextNumber)
     EXPECT_EQ(stored(u"stock.db"_s, 1, u"К-во"_s), u"37"_s);
     EXPECT_EQ(stored(u"stock.db"_s, 2, u"К-во"_s), u"4"_s);
     EXPECT_EQ(stored(u"stock.db"_s, 7, u"К-во"_s), u"11"_s);
+    expectIndexInStep(u"stock"_s);
 
     // The line editor: document type and notice.
     Main->SpeedButton2->UserClick();
@@ -167,6 +180,7 @@ TEST_F(RoadOfOneDocument, FromTheCataloguesToThePrintedPageAndTheNextNumber)
     // The counter of the document type, in the own firm's record on disk.
     EXPECT_EQ(stored(u"Firm.db"_s, 1, u"Проформа №"_s), u"0000000001"_s);
     EXPECT_EQ(stored(u"Firm.db"_s, 1, u"Фактура №"_s), u"0000000000"_s);
+    expectIndexInStep(u"Firm"_s);
 
     // A copy; the system print dialog cancelled, the page stored and handed to the shell all the same.
     run.dialogs.expectPrintDialog().cancel();
@@ -220,10 +234,18 @@ TEST_F(RoadOfOneDocument, FromTheCataloguesToThePrintedPageAndTheNextNumber)
     EXPECT_EQ(archiveFiles().size(), 3);
     EXPECT_EQ(stored(u"Firm.db"_s, 1, u"Проформа №"_s), u"0000000002"_s);
     EXPECT_EQ(stored(u"stock.db"_s, 9, u"К-во"_s), u"9"_s);
+    expectIndexInStep(u"Firm"_s);
+    expectIndexInStep(u"stock"_s);
 
     // Closing the main menu ends this run and saves the choices.
     Main->UserClose();
     EXPECT_EQ(run.memTxtLines().value(1), kProforma);
 }
+
+INSTANTIATE_TEST_SUITE_P(Catalogues, RoadOfOneDocument,
+                         ::testing::Values(catalogues::Keys::None, catalogues::Keys::AutoIncrement),
+                         [](const auto& info) {
+                             return info.param == catalogues::Keys::None ? "Unkeyed" : "KeyedOnAnAutoincrementField";
+                         });
 
 }  // namespace

@@ -113,10 +113,10 @@ void ProgramRun::writeMemTxt(const QStringList& lines) const
     writeFile("mem.txt", bytes);
 }
 
-void ProgramRun::putCatalogues() const
+void ProgramRun::putCatalogues(catalogues::Keys keys) const
 {
     try {
-        catalogues::Make(dbDir());
+        catalogues::Make(dbDir(), keys);
     } catch (const Exception& e) {
         ADD_FAILURE() << "the catalogue tables: " << e.Message().toStdString();
     }

@@ -12,6 +12,8 @@
 
 #include "rtl/Shell.h"
 
+#include "Catalogues.h"
+
 #include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -59,7 +61,7 @@ public:
     void writeMemTxt(const QStringList& lines) const;
 
     // Puts the four catalogue tables, with their demo rows, into the DB folder.
-    void putCatalogues() const;
+    void putCatalogues(catalogues::Keys keys = catalogues::Keys::None) const;
 
 private:
     QTemporaryDir temp_;

@@ -72,7 +72,7 @@ std::vector<Table> Tables()
 
 }  // namespace
 
-void Make(const String& folder)
+void Make(const String& folder, Keys keys)
 {
     const String native = ToNativePath(folder);
     if (!QDir().mkpath(native)) throw EDatabaseError(u"Cannot create the folder \"%1\""_qs.arg(folder));
@@ -85,7 +85,9 @@ void Make(const String& folder)
     }
     for (const Table& table : tables) {
         const String file = String::fromUtf16(table.file);
-        db::ParadoxFile::Create(QDir(native).filePath(file), table.fields, 1251);
+        std::vector<db::NewField> fields = table.fields;
+        if (keys == Keys::AutoIncrement) fields.insert(fields.begin(), {u"Ключ"_qs, FieldKind::AutoInc});
+        db::ParadoxFile::Create(QDir(native).filePath(file), fields, 1251, keys == Keys::AutoIncrement ? 1 : 0);
         TTable t;
         t.SetDatabaseName(native);
         t.SetTableName(file);
