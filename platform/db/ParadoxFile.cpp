@@ -869,8 +869,11 @@ void ParadoxFile::Flush()
     const QByteArray indexImage = keyFields_ > 0 ? PrimaryIndexImage() : QByteArray();
     if (keyFields_ > 0 && indexImage != pxFile_) {
         index.emplace(pxPath_);
-        if (!index->Open() || !index->Write(indexImage))
-            Fail(u"cannot write its primary index %1: %2"_qs.arg(pxPath_, index->ErrorString()));
+        if (!index->Open() || !index->Write(indexImage)) {
+            const String why = index->ErrorString();
+            RereadIfChanged();  // nothing was written: this object holds the file as it is again
+            Fail(u"cannot write its primary index %1: %2"_qs.arg(pxPath_, why));
+        }
     }
     auto failWrite = [this] { Fail(u"cannot write the file: %1"_qs.arg(String::fromLocal8Bit(strerror(errno)))); };
     if (statSize_ != data_.size() && ::ftruncate(fd_, data_.size()) != 0) failWrite();

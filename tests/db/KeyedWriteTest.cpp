@@ -4,6 +4,8 @@
 // where the key's order is its bytes' order; everything else is refused with nothing changed.
 #include "TestSupport.h"
 
+#include "FileSizeLimit.h"
+
 #include "rtl/SysUtils.h"
 
 #include <functional>
@@ -268,5 +270,62 @@ TEST_F(KeyedWriting, ChangesTheIndexesCannotTakeAreRefusedWithNothingChanged)
         t.Close();
         for (const auto& [name, bytes] : before) EXPECT_TRUE(copy.Bytes(name) == bytes) << name.toStdString();
         EXPECT_EQ(QDir(copy.Folder()).entryList(QDir::Files).size(), before.size()) << "no file added";
+    }
+}
+
+TEST_F(KeyedWriting, AFullDiskStopsTheChangeBeforeTheTableIsTouched)
+{
+    // The new index goes beside the old one before the table is written: when it cannot be
+    // written, table and index stay as they were and the same change succeeds later. Each limit
+    // lets the table's own writes through (they stay near the file's start) but not the index.
+    struct Case {
+        const char* base;
+        const char* db;
+        const char* px;
+        rlim_t limit;
+        std::function<void(TTable&)> change;
+        int records;  // after the change
+    };
+    const Case cases[] = {
+        {"County", "County.DB", "County.PX", 3000,
+         [](TTable& t) {
+             t.SetRecNo(2);
+             t.Edit();
+             t.FieldByName(u"County"_qs)->SetAsString(u"Gabrovo"_qs);
+             t.Post();
+         },
+         3218},
+        {"memo", "memo.db", "memo.px", 5000,
+         [](TTable& t) {
+             t.Insert();
+             t.FieldByName(u"MEMO"_qs)->SetAsString(u"new"_qs);
+             t.Post();
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.db);
+        SampleCopy copy({c.base});
+        const String db = String::fromUtf8(c.db), px = String::fromUtf8(c.px);
+        const auto before = Files(copy);
+        TTable t;
+        t.SetDatabaseName(copy.Folder());
+        t.SetTableName(db);
+        t.Open();
+        try {
+            FileSizeLimit full(c.limit);
+            c.change(t);
+            ADD_FAILURE() << "the change was acknowledged";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains(db) && e.Message().contains(u"primary index"_qs)) << e.what();
+        }
+        t.Cancel();
+        EXPECT_TRUE(Files(copy) == before) << "a file was changed, added or left behind";
+
+        c.change(t);
+        t.Close();
+        t.Open();
+        EXPECT_EQ(t.RecordCount(), c.records);
+        EXPECT_EQ(CheckPrimaryIndex(copy.Path(db), copy.Path(px)).toStdString(), "");
     }
 }
