@@ -504,6 +504,7 @@ void TDBGrid::ColorChanged()
     palette.setColor(QPalette::Base, ToQColor(EffectiveColor()));
     view_->setPalette(palette);
     view_->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; color: %2; padding-left: 2px; }")
-            .arg(ToQColor(titleColor_).name(), ToQColor(titleFontColor_).name()));
+        QStringLiteral("QHeaderView::section { background-color: %1; color: %2; padding-left: 2px;"
+                       " border: none; border-right: 1px solid %3; border-bottom: 1px solid %3; }")
+            .arg(ToQColor(titleColor_).name(), ToQColor(titleFontColor_).name(), ToQColor(clBtnShadow).name()));
 }
