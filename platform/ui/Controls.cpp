@@ -277,6 +277,8 @@ void TControl::SetParent(TWinControl* parent)
         parent_->controls_.push_back(this);
     if (widget_) {
         widget_->setParent(parent_ ? parent_->ClientWidget() : nullptr);
+        if (parent_)
+            BringToFront();
         PlaceWidget();
         widget_->setVisible(visible_ && parent_);
     }
@@ -553,16 +555,41 @@ void TControl::DoResize()
         OnResize(this);
 }
 
+// The windowed sibling (other than this control) lowest in the parent's stacking order.
+QWidget* TControl::LowestWindowedSibling() const
+{
+    if (!widget_ || !parent_ || !widget_->parentWidget())
+        return nullptr;
+    for (QObject* child : widget_->parentWidget()->children()) {  // bottom first
+        if (child == widget_)
+            continue;
+        for (const TControl* sibling : parent_->controls_)
+            if (sibling->widget_ == child && dynamic_cast<const TWinControl*>(sibling))
+                return sibling->widget_;
+    }
+    return nullptr;
+}
+
 void TControl::BringToFront()
 {
-    if (widget_)
-        RaiseWidget(widget_);
+    if (!widget_)
+        return;
+    RaiseWidget(widget_);
+    if (!dynamic_cast<TWinControl*>(this))
+        if (QWidget* windowed = LowestWindowedSibling())
+            widget_->stackUnder(windowed);
 }
 
 void TControl::SendToBack()
 {
-    if (widget_)
+    if (!widget_)
+        return;
+    if (!dynamic_cast<TWinControl*>(this))
         widget_->lower();
+    else if (QWidget* windowed = LowestWindowedSibling())
+        widget_->stackUnder(windowed);
+    else
+        RaiseWidget(widget_);
 }
 
 void TControl::Repaint()

@@ -95,6 +95,9 @@ public:
     // Runs the click action now, as a press in code: also while hidden or disabled; an
     // exception travels to the caller.
     virtual void Click();
+    // Stacking among the parent's controls: a windowless control (label, bevel, image, speed
+    // button) always lies beneath every windowed one (panel, grid, edit), so these move it only
+    // among its own kind.
     void BringToFront();
     void SendToBack();
     void Repaint();
@@ -179,6 +182,7 @@ private:
     static inline int loading_ = 0;
     void TakeAnchors();
     void FollowAnchors(int parentWidth, int parentHeight);
+    QWidget* LowestWindowedSibling() const;
     QWidget* widget_ = nullptr;
     ControlEventFilter* filter_ = nullptr;
 };

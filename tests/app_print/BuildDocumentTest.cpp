@@ -1,6 +1,9 @@
 // "Към фактурата": the document built from the line editor, the catalogues and the counter.
 #include "PrintFixture.h"
 
+#include <QImage>
+#include <QRect>
+
 namespace {
 
 using BuildDocument = PrintFixture;
@@ -202,3 +205,28 @@ TEST_F(BuildDocument, TotalsTitleAndTreatmentLine)
 }
 
 }  // namespace
+
+// On a long invoice the signature block reaches over the imprint line: in the page as printed the
+// block shows there, with its dotted lines, and the imprint lies beneath it.
+TEST_F(BuildDocument, TheSignatureBlockCoversTheImprintOnALongInvoice)
+{
+    setCounter(kInvoiceCounter, u"1"_s);
+    for (int row = 0; row < 25; ++row)
+        Form1->N1->Click();
+    build();
+    const auto area = [](const TControl* c) { return QRect(c->Left(), c->Top(), c->Width(), c->Height()); };
+    const QRect block = area(Doc->Panel5);
+    const QRect overlap = block & area(Doc->Label9);
+    ASSERT_FALSE(overlap.isEmpty()) << "the signature block ends at " << block.bottom();
+
+    const auto render = [](TWinControl* control) {
+        TBitmap bitmap;
+        bitmap.SetWidth(control->Width());
+        bitmap.SetHeight(control->Height());
+        control->PaintTo(bitmap.Canvas(), 0, 0);
+        return bitmap.Image().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage page = render(Doc->Panel1);
+    const QImage alone = render(Doc->Panel5);
+    EXPECT_EQ(page.copy(overlap), alone.copy(overlap.translated(-block.topLeft())));
+}

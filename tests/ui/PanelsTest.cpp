@@ -79,3 +79,46 @@ TEST_F(PanelsTest, ActionsRunSynchronouslyAndLetExceptionsTravel)
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(list->ActionCount(), 1);
 }
+
+// Where a windowless control (label, bevel) overlaps a windowed one (panel) of the same parent, the
+// windowed one shows, whatever the order of creation and also after the label is brought to front;
+// among labels the later one lies on top.
+TEST_F(PanelsTest, WindowlessControlsLieBeneathWindowedOnesWhateverTheCreationOrder)
+{
+    enum Order { LabelFirst, PanelFirst, LabelBroughtToFront, PanelSentToBack };
+    for (const Order order : {LabelFirst, PanelFirst, LabelBroughtToFront, PanelSentToBack}) {
+        SCOPED_TRACE(order);
+        TForm* form = NewForm();
+        TPanel* page = Create<TPanel>(form, {.Left = 0, .Top = 0, .Width = 200, .Height = 100,
+                                             .BevelOuter = bvNone, .Color = clWhite});
+        const auto label = [&](TColor colour, int left) {
+            return Create<TLabel>(form, {.Parent = page, .Left = left, .Top = 0, .Width = 60, .Height = 60,
+                                         .Caption = u" "_qs, .AutoSize = false, .Color = colour});
+        };
+        const auto panel = [&] {
+            return Create<TPanel>(form, {.Parent = page, .Left = 40, .Top = 40, .Width = 60, .Height = 60,
+                                         .BevelOuter = bvNone, .Color = clBlue});
+        };
+        TLabel* lower = nullptr;
+        TPanel* block = nullptr;
+        if (order == LabelFirst) {
+            lower = label(clRed, 0);
+            block = panel();
+        } else {
+            block = panel();
+            lower = label(clRed, 0);
+        }
+        TLabel* upper = label(clLime, 30);
+        Create<TBevel>(form, {.Parent = page, .Left = 0, .Top = 70, .Width = 200, .Height = 2});
+        if (order == LabelBroughtToFront)
+            lower->BringToFront();
+        if (order == PanelSentToBack)
+            block->SendToBack();
+
+        const QImage shown = Grab(page);
+        EXPECT_EQ(shown.pixelColor(45, 45).name(), u"#0000ff"_qs) << "label over the panel";
+        EXPECT_EQ(shown.pixelColor(50, 71).name(), u"#0000ff"_qs) << "bevel over the panel";
+        EXPECT_EQ(shown.pixelColor(35, 10).name(), order == LabelBroughtToFront ? u"#ff0000"_qs : u"#00ff00"_qs);
+        delete form;
+    }
+}
