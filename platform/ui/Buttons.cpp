@@ -4,6 +4,7 @@
 #include "Forms.h"
 #include "TextMetrics.h"
 #include "Widgets_p.h"
+#include "rtl/Files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,18 +12,11 @@
 #include <QImage>
 #include <QPainter>
 
-#ifndef TALLORA_SOURCE_DATA_DIR
-#define TALLORA_SOURCE_DATA_DIR ""
-#endif
-
 String DataFilePath(const String& relative)
 {
     if (QFileInfo(relative).isAbsolute())
         return relative;
-    const String besideProgram = QCoreApplication::applicationDirPath() + u"/data/"_qs + relative;
-    if (QFileInfo::exists(besideProgram))
-        return besideProgram;
-    return String::fromUtf8(TALLORA_SOURCE_DATA_DIR) + u"/"_qs + relative;
+    return QFileInfo(ToNativePath(Application->ExeName())).absolutePath() + u"/data/"_qs + relative;
 }
 
 class SpeedButtonPainter {

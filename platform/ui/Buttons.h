@@ -67,5 +67,6 @@ private:
     TAction* action_ = nullptr;
 };
 
-// Where a stored form's picture file lies: beside the program in "data", else in the source tree.
+// Where a stored form's picture or text file lies: in the folder "data" beside the program file
+// (Application->ExeName()), wherever the program was installed or copied to.
 String DataFilePath(const String& relative);

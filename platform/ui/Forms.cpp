@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include "Buttons.h"
 #include "Dialogs.h"
 #include "Widgets_p.h"
 #include "rtl/Files.h"
@@ -320,7 +321,7 @@ void TForm::SetWindowState(TWindowState state)
 
 void TForm::SetIcon(const String& fileName)
 {
-    window_->setWindowIcon(QIcon(fileName));
+    window_->setWindowIcon(QIcon(DataFilePath(fileName)));
 }
 
 void TForm::PlaceOnScreen()

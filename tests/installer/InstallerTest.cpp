@@ -136,6 +136,12 @@ TEST_F(Installer, NeverWritesOutsideTheInstallFolder)
         {u"..\\x.exe", u"C:\\Program Files\\Tallora 2007\\x.exe"},  // only the source leaves the medium
         {u"Medium\\D:\\x", u""},
         {u"Medium\\a/../../x", u""},
+        // Windows drops blanks at the end of a name, so ".. " is "..": refused wherever it stands,
+        // not only where the end of the line could be trimmed away.
+        {u"Medium\\.. \\x.exe", u""},
+        {u"Medium\\DB\\..  \\..\\x.exe", u""},
+        {u"Medium\\DB\\.. ", u""},
+        {u"Medium\\DB\\.. x\\x.exe", u"C:\\Program Files\\Tallora 2007\\DB\\.. x\\x.exe"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(InstallTarget(String::fromUtf16(c.entry)), String::fromUtf16(c.target))

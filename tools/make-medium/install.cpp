@@ -3,6 +3,8 @@
 #include "Install.h"
 #include "Unit2.h"
 
+#include "rtl/Files.h"
+
 #include <QDir>
 
 #include <cstdio>
@@ -18,8 +20,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "install-medium: no medium at %s\n", argv[1]);
         return 1;
     }
-    installer::StartInstaller();
+    // The routine stands for the medium's own Install.exe and takes its files from the medium.
+    Application->SetExeName(ToWindowsPath(QDir::current().filePath(u"Install.exe"_s)));
     try {
+        installer::StartInstaller();
         installer::Form2->SpeedButton1->Click();
     } catch (const Exception& e) {
         std::fprintf(stderr, "install-medium: %s\n", e.what());

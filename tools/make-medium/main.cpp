@@ -1,10 +1,13 @@
 // make-medium FOLDER: lays out an installation medium in FOLDER:
-//   Install.exe, Setup\SETUP.EXE, install.txt, and the tree "Tallora\..." that install.txt lists
-//   (the program file, its pictures under "data", the "DB" folder with the four catalogue tables).
+//   Install.exe with its pictures and agreement under "data", Setup\SETUP.EXE, install.txt, and the
+//   tree "Tallora\..." that install.txt lists (the program file, its pictures under "data", the
+//   "DB" folder with the four catalogue tables).
 #include "Catalogues.h"
 
+#include "rtl/AtomicFile.h"
 #include "rtl/Cp1251.h"
 #include "rtl/Exception.h"
+#include "rtl/Files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,10 +22,8 @@ constexpr auto kTree = u"Tallora";
 
 void Copy(const QString& from, const QString& to)
 {
-    QFile::remove(to);
-    if (!QFile::copy(from, to))
+    if (!CopyFile(QFileInfo(from).absoluteFilePath(), QFileInfo(to).absoluteFilePath(), false))
         throw Exception(u"cannot copy "_s + from + u" to "_s + to);
-    QFile::setPermissions(to, QFile(from).permissions());
 }
 
 // The entries below `folder` of the medium, folders before what they hold, in Windows form.
@@ -55,13 +56,16 @@ void MakeMedium(const QString& target)
     Copy(QStringLiteral(PROGRAM_FILE), medium.filePath(tree + u"/Tallora2007.exe"_s));
     Copy(QStringLiteral(INSTALLER_FILE), medium.filePath(u"Install.exe"_s));
     Copy(QStringLiteral(SETUP_FILE), medium.filePath(u"Setup/SETUP.EXE"_s));
+    // Each program reads its pictures and texts from "data" beside itself: the installer's on the
+    // medium's root beside Install.exe, the program's in the tree that becomes the install folder.
     const QDir data(QStringLiteral(DATA_FOLDER));
     QDirIterator files(data.path(), QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
-        const QString file = files.next();
-        const QString relative = tree + u"/data/"_s + data.relativeFilePath(file);
-        medium.mkpath(QFileInfo(relative).path());
-        Copy(file, medium.filePath(relative));
+        const QString relative = data.relativeFilePath(files.next());
+        const bool installers = relative.startsWith(u"installer/"_s);
+        const QString placed = (installers ? u"data/"_s : tree + u"/data/"_s) + relative;
+        medium.mkpath(QFileInfo(placed).path());
+        Copy(data.filePath(relative), medium.filePath(placed));
     }
     catalogues::Make(medium.filePath(tree + u"/DB"_s));
     // The memo files go by ".MB", so that a second installation leaves them in place as it does
@@ -73,11 +77,12 @@ void MakeMedium(const QString& target)
 
     QStringList entries;
     ListTree(medium, tree, entries);
-    QFile list(medium.filePath(u"install.txt"_s));
-    if (!list.open(QIODevice::WriteOnly))
-        throw Exception(u"cannot write "_s + list.fileName());
+    QByteArray list;
     for (const QString& entry : entries)
-        list.write(Cp1251::Encode(entry) + "\r\n");
+        list += Cp1251::Encode(entry) + "\r\n";
+    String error;
+    if (!WriteFileAtomically(medium.filePath(u"install.txt"_s), list, &error))
+        throw Exception(u"cannot write install.txt: "_s + error);
 }
 
 }  // namespace
