@@ -16,6 +16,7 @@ SystemShell& DefaultShell()
 }
 
 ShellBackend* currentBackend = nullptr;
+PicturePrinter picturePrinter = nullptr;
 bool quitPosted = false;
 
 ShellBackend& Backend() { return currentBackend ? *currentBackend : DefaultShell(); }
@@ -31,12 +32,14 @@ void StartDetached(const QString& program, const QStringList& arguments, const Q
 void SystemShell::Execute(const String& verb, const String& file, const String& parameters, const String& directory)
 {
     const bool isUrl = file.contains(QStringLiteral("://"));
-    const QString native = isUrl ? file : ToNativePath(directory.isEmpty() ? file : directory + u'\\' + file);
+    // A file name with a drive or from the root stands by itself; another one is inside the folder.
+    const bool absolute = (file.size() > 1 && file[1] == u':') || file.startsWith(u'\\') || file.startsWith(u'/');
+    const QString native = isUrl ? file : ToNativePath(directory.isEmpty() || absolute ? file : directory + u'\\' + file);
     const QString workingDirectory = directory.isEmpty() ? QString() : ToNativePath(directory);
     const QStringList arguments = parameters.isEmpty() ? QStringList() : QProcess::splitCommand(parameters);
     if (verb.compare(u"print"_s, Qt::CaseInsensitive) == 0) {
-        if (QFileInfo(native).isFile())
-            StartDetached(QStringLiteral("lp"), {native}, workingDirectory);
+        if (picturePrinter && QFileInfo(native).isFile())
+            picturePrinter(native);
         return;
     }
     const QFileInfo info(native);
@@ -58,6 +61,8 @@ void ShellRecorder::Execute(const String& verb, const String& file, const String
 }
 
 void ShellRecorder::PostQuit(int exitCode) { quitCodes.push_back(exitCode); }
+
+void SetPicturePrinter(PicturePrinter printer) { picturePrinter = printer; }
 
 ShellBackend* SetShellBackend(ShellBackend* backend)
 {

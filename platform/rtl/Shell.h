@@ -16,7 +16,8 @@ public:
 };
 
 // The real shell: "open" starts an executable detached in the current directory and hands a
-// folder, URL or document to xdg-open; "print" hands a file to lp. Results are not reported.
+// folder, URL or document to xdg-open; "print" on a picture file runs the picture printer (the
+// class library's print dialog for it). Results are not reported.
 class SystemShell : public ShellBackend {
 public:
     void Execute(const String& verb, const String& file, const String& parameters, const String& directory) override;
@@ -38,6 +39,11 @@ public:
 
 // Installs a backend (nullptr puts the system shell back); returns the one it replaced.
 ShellBackend* SetShellBackend(ShellBackend* backend);
+
+// What the system shell's "print" does with a picture file (given by its local path); the class
+// library installs it with the application.
+using PicturePrinter = void (*)(const String& localPath);
+void SetPicturePrinter(PicturePrinter printer);
 
 void ShellExecuteA(void* owner, const String& verb, const String& file, const String& parameters,
                    const String& directory, int showCommand);

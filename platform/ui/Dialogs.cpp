@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -153,11 +154,18 @@ public:
     bool PrintDialog(TPrintDialog& d) override
     {
         EnsureQtApplication();
-        QPrintDialog dialog(&Printer()->QtPrinter());
+        // Owned by the active form, which is active again once the dialog closes.
+        QPointer<QWidget> owner = OwnerWindow();
+        QPrintDialog dialog(&d.Printer()->QtPrinter(), owner);
         dialog.setMinMax(d.MinPage(), d.MaxPage());
         if (d.FromPage() > 0)
             dialog.setFromTo(d.FromPage(), d.ToPage());
-        return dialog.exec() == QDialog::Accepted;
+        const bool confirmed = dialog.exec() == QDialog::Accepted;
+        if (owner && owner->isVisible()) {
+            owner->raise();
+            owner->activateWindow();
+        }
+        return confirmed;
     }
 
     bool OpenPictureDialog(TOpenPictureDialog& d) override
@@ -216,6 +224,8 @@ void TPrintDialog::ApplyProps(const Props& p)
     options_ = p.Options;
     copies_ = p.Copies;
 }
+
+TPrinter* TPrintDialog::Printer() const { return printer_ ? printer_ : ::Printer(); }
 
 bool TPrintDialog::Execute()
 {

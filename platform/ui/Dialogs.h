@@ -6,6 +6,7 @@
 
 class TPrintDialog;
 class TOpenPictureDialog;
+class TPrinter;
 
 constexpr unsigned MB_OK = 0x00000000;
 constexpr unsigned MB_OKCANCEL = 0x00000001;
@@ -76,12 +77,16 @@ public:
     void SetOptions(TPrintDialogOptions o) { options_ = o; }
     int Copies() const { return copies_; }
     void SetCopies(int c) { copies_ = c; }
-    // Shows the dialog for the printer object; true when the user confirms.
+    // The printer object the dialog sets up: the one printer object unless another is given.
+    TPrinter* Printer() const;
+    void SetPrinter(TPrinter* printer) { printer_ = printer; }
+    // Shows the dialog for its printer object; true when the user confirms.
     bool Execute();
 
 private:
     int fromPage_ = 0, toPage_ = 0, minPage_ = 0, maxPage_ = 0, copies_ = 0;
     TPrintDialogOptions options_ = 0;
+    TPrinter* printer_ = nullptr;
 };
 
 class TOpenPictureDialog : public TComponent {

@@ -2,6 +2,7 @@
 
 #include "Buttons.h"
 #include "Dialogs.h"
+#include "Printers.h"
 #include "Widgets_p.h"
 #include "rtl/Files.h"
 #include "rtl/Shell.h"
@@ -11,8 +12,11 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTranslator>
 
 #include <algorithm>
 
@@ -30,6 +34,22 @@ void EnsureQtApplication()
     // A window shows its caption alone. Qt puts the application's name in place of an empty one;
     // a blank name keeps an empty caption empty.
     QCoreApplication::setApplicationName(u" "_qs);
+    LoadStandardDialogTranslations(QLocale::system());
+    SetPicturePrinter(PrintPicture);
+}
+
+bool LoadStandardDialogTranslations(const QLocale& locale)
+{
+    // Qt's own texts (the buttons of message boxes, the print and file dialogs) in the system's
+    // language where it is Bulgarian; the program's own texts are Bulgarian already.
+    if (locale.language() != QLocale::Bulgarian)
+        return false;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(locale, u"qt"_qs, u"_"_qs, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 // ---- the form's window ---------------------------------------------------------------------

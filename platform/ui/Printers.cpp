@@ -1,13 +1,15 @@
 #include "Printers.h"
 
+#include "Dialogs.h"
+#include "Forms.h"
 #include "Widgets_p.h"
 #include "rtl/Files.h"
 
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 #include <cmath>
 
@@ -39,8 +41,7 @@ void TPrinter::EnsurePrinter()
     EnsureQtApplication();
     if (printer_)
         return;
-    if (outputFileName_.isEmpty() && QPrinterInfo::defaultPrinter().isNull())
-        throw EPrinter(u"There is no default printer currently selected"_qs);
+    // With no printer installed Qt's printer writes a PDF file, which the print dialog offers.
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer_->setResolution(600);
     printer_->setFullPage(true);
@@ -106,7 +107,8 @@ void TPrinter::BeginDoc()
         printer_->setDocName(title_);
     printing_ = true;
     try {
-        Canvas()->Painter();
+        // Pictures go onto the page as they are (a PDF would otherwise store them as JPEG).
+        Canvas()->Painter().setRenderHint(QPainter::LosslessImageRendering);
     } catch (...) {
         printing_ = false;
         throw EPrinter(u"Printer selected is not valid"_qs);
@@ -142,4 +144,39 @@ TPrinter* Printer()
 {
     static TPrinter printer;
     return &printer;
+}
+
+void PrintPicture(const String& localPath)
+{
+    EnsureQtApplication();
+    TBitmap picture;
+    try {
+        picture.LoadFromFile(localPath);
+    } catch (const Exception&) {
+        return;
+    }
+    // A printer object of its own, as a separate program would have: the document's printer
+    // keeps its settings.
+    TPrinter printer;
+    printer.SetTitle(QFileInfo(localPath).fileName());
+    TPrintDialog dialog(nullptr);
+    dialog.SetPrinter(&printer);
+    dialog.SetMinPage(1);
+    dialog.SetMaxPage(1);
+    dialog.SetFromPage(1);
+    dialog.SetToPage(1);
+    if (!dialog.Execute())
+        return;
+    try {
+        const QSize page(printer.PageWidth(), printer.PageHeight());
+        const QSize fitted = QSize(picture.Width(), picture.Height()).scaled(page, Qt::KeepAspectRatio);
+        const int left = (page.width() - fitted.width()) / 2;
+        const int top = (page.height() - fitted.height()) / 2;
+        printer.BeginDoc();
+        printer.Canvas()->StretchDraw(Rect(left, top, left + fitted.width(), top + fitted.height()), &picture);
+        printer.EndDoc();
+    } catch (const Exception& e) {
+        printer.Abort();
+        Dialogs().Error(Application ? Application->Title() : String(), e.Message());
+    }
 }

@@ -55,3 +55,8 @@ private:
 
 // The one printer object.
 TPrinter* Printer();
+
+// Prints a picture file as the system's picture printing does: the system print dialog for it,
+// then, when confirmed, the picture on one page, as large as fits with its proportions kept. A
+// file that is no picture is left alone; a failed print shows the error box.
+void PrintPicture(const String& localPath);

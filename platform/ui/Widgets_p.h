@@ -7,6 +7,8 @@
 #include <QScrollArea>
 #include <QWidget>
 
+class QLocale;
+
 class TForm;
 
 QColor ToQColor(TColor color);
@@ -58,3 +60,6 @@ TShiftState ShiftFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons button
 void RaiseWidget(QWidget* widget);
 // Makes sure the Qt application object exists (created once per process).
 void EnsureQtApplication();
+// Installs Qt's own translations of its standard dialogs when the locale's language is Bulgarian;
+// true when they were found and installed.
+bool LoadStandardDialogTranslations(const QLocale& locale);

@@ -4,8 +4,13 @@
 #include "PrintFixture.h"
 #include "ui/testing/UserInput.h"
 
+#include "ui/testing/PdfPages.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
 
 namespace {
 
@@ -54,9 +59,20 @@ TEST_F(Print, FirstOriginalIsStoredPrintedHandedToTheShellAndCounted)
     EXPECT_EQ(bmp.height, 1168);
     EXPECT_EQ(bmp.bitsPerPixel, 8);
 
-    QFile pdf(run.pdfFile());
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    // One portrait page; the stored page on it, pixel for pixel, from a hundredth of the page's
+    // width in to its right edge and over its whole height.
+    const std::vector<PdfPage> pages = ReadPdfPages(run.pdfFile());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].size, QSizeF(595, 842));
+    ASSERT_EQ(pages[0].pictures.size(), 1u);
+    const PdfPicture& printed = pages[0].pictures[0];
+    EXPECT_EQ(printed.filter, "FlateDecode");
+    EXPECT_TRUE(printed.image == bmp.image.convertToFormat(QImage::Format_RGB32));
+    const QRectF placed = printed.placedAt(600);
+    EXPECT_NEAR(placed.left(), 4961 / 100, 0.5);
+    EXPECT_NEAR(placed.top(), 0, 0.5);
+    EXPECT_NEAR(placed.right(), 4961, 0.5);
+    EXPECT_NEAR(placed.bottom(), 7016, 0.5);
 
     ASSERT_EQ(run.shell.calls.size(), 1u);
     EXPECT_EQ(run.shell.calls[0].verb, u"print"_s);
@@ -213,6 +229,49 @@ TEST_F(Print, LaterPrintsOfTheRunLeaveTheCounterAlone)
     EXPECT_FALSE(Form4->Visible());
 }
 
+// The write-back puts the number on the document and into the counter in its ten-digit form,
+// whatever its length on the document.
+TEST_F(Print, TheNumberIsWrittenBackInTenDigits)
+{
+    const struct {
+        QString typed;
+        QString written;
+    } cases[] = {{u"000000000042"_s, u"0000000042"_s},
+                 {u"00000000000000000007"_s, u"0000000007"_s},
+                 {u"2147483647"_s, u"2147483647"_s}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        NumberStored = false;
+        typeNumber(c.typed);
+        ASSERT_EQ(Doc->NO->Caption(), c.typed);
+        run.dialogs.expectPrintDialog().cancel();
+        printOriginal();
+        run.dialogs.verifyAllShown();
+        EXPECT_TRUE(QFileInfo::exists(archived(u"InvFirm1_"_s + c.typed + u"_.bmp"_s)));
+        EXPECT_EQ(Doc->NO->Caption(), c.written);
+        EXPECT_EQ(counter(kInvoiceCounter), c.written);
+    }
+}
+
+// A page turned to landscape in the system print dialog prints portrait again the next time,
+// into the rectangle measured before the orientation was set back.
+TEST_F(Print, EveryPrintIsPortrait)
+{
+    run.dialogs.expectPrintDialog().cancel().whileOpen(
+        [] { Printer()->QtPrinter().setPageOrientation(QPageLayout::Landscape); });
+    printOriginal();
+    run.dialogs.expectPrintDialog().confirm();
+    printOriginal();
+    const std::vector<PdfPage> pages = ReadPdfPages(run.pdfFile());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].size, QSizeF(595, 842));
+    ASSERT_EQ(pages[0].pictures.size(), 1u);
+    const QRectF placed = pages[0].pictures[0].placedAt(600);
+    EXPECT_NEAR(placed.left(), 7016 / 100, 0.5);
+    EXPECT_NEAR(placed.right(), 7016, 0.5);
+    EXPECT_NEAR(placed.bottom(), 4961, 0.5);
+}
+
 // A write-back that fails leaves it to the next print of the run.
 TEST_F(Print, FailedWriteBackIsRetriedByTheNextPrint)
 {
@@ -316,6 +375,60 @@ TEST_F(PrintWithoutArchive, MissingArchiveFolderStopsThePrintUntilItExists)
     EXPECT_TRUE(QFileInfo::exists(run.pdfFile()));
     EXPECT_EQ(counter(kInvoiceCounter), u"0000000042"_s);
     EXPECT_TRUE(NumberStored);
+}
+
+// With no printer installed the system print dialog offers a PDF file, and the print goes
+// through to its end: archive file, printed file, counter.
+class PrintWithoutPrinter : public Print {
+protected:
+    void SetUp() override
+    {
+        qputenv("CUPS_SERVER", "/nonexistent/cups.sock");
+        Print::SetUp();
+        Printer()->SetOutputFileName(String());
+    }
+};
+
+TEST_F(PrintWithoutPrinter, PrintsToTheChosenPdfFile)
+{
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
+    const QString chosen = run.path(u"invoice.pdf"_s);
+    run.dialogs.expectPrintDialog().printToFile(chosen);
+    printOriginal();
+    EXPECT_TRUE(QFileInfo::exists(archived(u"InvFirm1_0000000042_.bmp"_s)));
+    EXPECT_EQ(ReadPdfPages(chosen).size(), 1u);
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000042"_s);
+    EXPECT_TRUE(NumberStored);
+}
+
+// The real shell's print of the archive file: the system print dialog for that picture, after the
+// program's own. OK prints it onto one page, whole and in its proportions; Cancel prints nothing.
+TEST_F(Print, TheShellOffersTheStoredPageForPrinting)
+{
+    SetShellBackend(nullptr);
+    const QString shellPdf = run.path(u"picture.pdf"_s);
+    run.dialogs.expectPrintDialog().cancel();
+    run.dialogs.expectPrintDialog().cancel();
+    printOriginal();
+    run.dialogs.verifyAllShown();
+    EXPECT_FALSE(QFileInfo::exists(shellPdf));
+    EXPECT_TRUE(QFileInfo::exists(archived(u"InvFirm1_0000000042_.bmp"_s)));
+
+    run.dialogs.expectPrintDialog().cancel();
+    run.dialogs.expectPrintDialog().printToFile(shellPdf);
+    printCopy();
+    run.dialogs.verifyAllShown();
+    SetShellBackend(&run.shell);
+    const std::vector<PdfPage> pages = ReadPdfPages(shellPdf);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].pictures.size(), 1u);
+    const PdfPicture& printed = pages[0].pictures[0];
+    const BmpFacts bmp = ReadBmp(archived(u"InvFirm1_0000000042_copy.bmp"_s));
+    EXPECT_TRUE(printed.image == bmp.image.convertToFormat(QImage::Format_RGB32));
+    EXPECT_NEAR(printed.placed.width() / printed.placed.height(), 859.0 / 1168.0, 0.002);
+    EXPECT_TRUE(QRectF(0, 0, 595.5, 842.5).contains(printed.placed));
+    EXPECT_NEAR(std::max(printed.placed.width() / 595, printed.placed.height() / 842), 1.0, 0.002) << "as large as fits";
+    EXPECT_TRUE(PrintDlgZyk->Visible());
 }
 
 TEST_F(Print, PlacedBesideTheDocumentAndClosedWithIt)

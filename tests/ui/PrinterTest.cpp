@@ -1,13 +1,29 @@
 #include "UiTestSupport.h"
 
+#include "ui/testing/PdfPages.h"
+
 #include <QFile>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 
 namespace {
 using PrinterTest = UiFixture;
 }
 
-TEST_F(PrinterTest, PrintsABitmapStretchedOntoAPdfPage)
+// A picture of many colours, where a JPEG would be smaller than the lossless form.
+QImage ManyColours(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1103515245 + 12345;
+            image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, int(seed >> 24)));
+        }
+    return image;
+}
+
+TEST_F(PrinterTest, PrintsABitmapStretchedOntoAPdfPageWithoutLoss)
 {
     QTemporaryDir dir;
     const String pdf = dir.filePath(u"page.pdf"_qs);
@@ -21,23 +37,51 @@ TEST_F(PrinterTest, PrintsABitmapStretchedOntoAPdfPage)
     EXPECT_EQ(printer->PageHeight(), 7016);
 
     TBitmap page;
-    page.SetSize(859, 1168);
-    page.Canvas()->Brush().SetColor(clSilver);
-    page.Canvas()->FillRect({0, 0, 859, 100});
-    page.SetPixelFormat(pf8bit);
+    page.SetImage(ManyColours(859, 1168));
+    page.SetPixelFormat(pf24bit);
 
     const int before = printer->DocumentsPrinted();
     printer->BeginDoc();
     EXPECT_THROW(printer->SetOrientation(poLandscape), EPrinter);
-    printer->Canvas()->StretchDraw({printer->PageWidth() / 100, 0, printer->PageWidth(), printer->PageHeight()}, &page);
+    printer->Canvas()->StretchDraw({49, 0, 4961, 7016}, &page);
     printer->EndDoc();
     EXPECT_EQ(printer->DocumentsPrinted(), before + 1);
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
-    EXPECT_GT(file.size(), 1000);
     EXPECT_THROW(printer->EndDoc(), EPrinter);
     printer->SetOutputFileName(String());
+
+    const std::vector<PdfPage> pages = ReadPdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].size, QSizeF(595, 842));
+    ASSERT_EQ(pages[0].pictures.size(), 1u);
+    const PdfPicture& printed = pages[0].pictures[0];
+    EXPECT_EQ(printed.filter, "FlateDecode");
+    EXPECT_TRUE(printed.image == page.Image().convertToFormat(QImage::Format_RGB32)) << "every pixel as drawn";
+    const QRectF placed = printed.placedAt(600);
+    EXPECT_NEAR(placed.left(), 49, 0.5);
+    EXPECT_NEAR(placed.top(), 0, 0.5);
+    EXPECT_NEAR(placed.right(), 4961, 0.5);
+    EXPECT_NEAR(placed.bottom(), 7016, 0.5);
+}
+
+// With no printer installed the printer object is still there and prints to a PDF file, which
+// the print dialog offers.
+TEST_F(PrinterTest, WithoutAPrinterTheDialogsPdfFileIsPrinted)
+{
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
+    QTemporaryDir dir;
+    const String pdf = dir.filePath(u"chosen.pdf"_qs);
+    TPrinter* printer = Printer();
+    printer->SetOutputFileName(String());
+    EXPECT_EQ(printer->PageWidth(), 4961);
+    dialogs.expectPrintDialog().printToFile(pdf);
+    TPrintDialog dialog(nullptr);
+    ASSERT_TRUE(dialog.Execute());
+    TBitmap page;
+    page.SetSize(100, 100);
+    printer->BeginDoc();
+    printer->Canvas()->StretchDraw({0, 0, 4961, 7016}, &page);
+    printer->EndDoc();
+    EXPECT_EQ(ReadPdfPages(pdf).size(), 1u);
 }
 
 TEST_F(PrinterTest, ThePrintDialogGoesThroughTheDialogService)

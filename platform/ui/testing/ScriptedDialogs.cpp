@@ -1,6 +1,10 @@
 #include "ScriptedDialogs.h"
 
+#include "ui/Printers.h"
+
 #include <gtest/gtest.h>
+
+#include <QPrinter>
 
 namespace {
 
@@ -46,6 +50,13 @@ ScriptedDialogs::Expectation& ScriptedDialogs::Expectation::cancel()
 ScriptedDialogs::Expectation& ScriptedDialogs::Expectation::confirm()
 {
     ok_ = true;
+    return *this;
+}
+
+ScriptedDialogs::Expectation& ScriptedDialogs::Expectation::printToFile(const String& localPath)
+{
+    ok_ = true;
+    printFile_ = localPath;
     return *this;
 }
 
@@ -199,7 +210,14 @@ bool ScriptedDialogs::PrintDialog(TPrintDialog& dialog)
         f->maxPage_ = dialog.MaxPage();
     }
     Expectation* e = Take(Kind::PrintDialog, String(), String());
-    return e && e->ok_;
+    if (!e || !e->ok_)
+        return false;
+    if (!e->printFile_.isEmpty()) {
+        QPrinter& printer = dialog.Printer()->QtPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(e->printFile_);
+    }
+    return true;
 }
 
 bool ScriptedDialogs::OpenPictureDialog(TOpenPictureDialog& dialog)

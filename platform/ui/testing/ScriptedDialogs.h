@@ -23,6 +23,8 @@ public:
         Expectation& cancel();
         // OK / confirm (the default).
         Expectation& confirm();
+        // Print dialog: OK with Qt's "Print to File (PDF)" chosen and this file named.
+        Expectation& printToFile(const String& localPath);
         // The caption the dialog must carry.
         Expectation& withCaption(const String& caption);
         // Match when the dialog's text contains the expected text (instead of equalling it).
@@ -49,6 +51,7 @@ public:
         bool ok_ = true;
         bool hasAnswer_ = false;
         String answer_;
+        String printFile_;
         bool checkCaption_ = false;
         String expectedCaption_;
         std::function<void()> whileOpen_;
