@@ -1,5 +1,6 @@
 #include "ParadoxFile.h"
 
+#include "FileWrites.h"
 #include "PrimaryIndex.h"
 
 #include "rtl/AtomicFile.h"
@@ -210,12 +211,10 @@ void ParadoxFile::PutU16(qsizetype off, uint16_t v)
 {
     data_[off] = char(v);
     data_[off + 1] = char(v >> 8);
-    Dirty(off, 2);
 }
 void ParadoxFile::PutU32(qsizetype off, uint32_t v)
 {
     for (int i = 0; i < 4; ++i) data_[off + i] = char(v >> (8 * i));
-    Dirty(off, 4);
 }
 
 // Finds a companion file (other extension) of the table, whatever the case of its name.
@@ -355,7 +354,6 @@ void ParadoxFile::ReadHeader()
     needsRebuild_ = d[0x14] != 0 || d[0x2A] != 0 || (level4 && d[0x4F] != 0);
     sortByte_ = d[0x29];
     autoInc_ = U32(0x49);
-    firstFree_ = U16(0x4D);
     fileBlocks_ = U16(0x0C);
     firstBlock_ = U16(0x0E);
     lastBlock_ = U16(0x10);
@@ -401,9 +399,10 @@ void ParadoxFile::ReadHeader()
     } else {
         declaredCodePage_ = sortByte_ == 0xC0 ? 866 : 437;
     }
-    int cp = CodePageOfDriver(sortOrderId_);
-    if (!cp) cp = declaredCodePage_;
-    codePage_ = CodePage::ForNumber(cp);
+    // Some writers leave the sort order of another code page than the header's: the header's
+    // code page names the text's bytes, the sort order only how they sort.
+    codePage_ = CodePage::ForNumber(declaredCodePage_);
+    if (!codePage_) codePage_ = CodePage::ForNumber(CodePageOfDriver(sortOrderId_));
     for (int i = 0; i < n; ++i) fields_[size_t(i)].name = Codec().Decode(rawNames[size_t(i)]);
 }
 
@@ -412,46 +411,63 @@ void ParadoxFile::ReadChain()
     const qsizetype size = data_.size();
     records_.clear();
     chain_.clear();
+    free_.clear();
+    mendFree_ = false;
+    mendPrev_.clear();
     if (fileBlocks_ == 0) {
         if (firstBlock_ != 0) Fail(u"the block chain is damaged (no blocks but a first block)"_qs);
-        usedBlocks_ = 0;
-        return;
-    }
-    // The last block may end early (some tools cut the file short); whole blocks must be there otherwise.
-    if (BlockOffset(fileBlocks_) + 6 > size) Fail(u"the file is shorter than its header says"_qs);
-    std::vector<char> seen(size_t(fileBlocks_) + 1, 0);
-    const int capacity = (blockSize_ - 6) / recordSize_;
-    int block = firstBlock_;
-    while (block != 0) {
-        if (block < 1 || block > fileBlocks_) Fail(u"the block chain points outside the file"_qs);
-        if (seen[size_t(block)]) Fail(u"the block chain loops"_qs);
-        seen[size_t(block)] = 1;
-        chain_.push_back(block);
-        const qsizetype off = BlockOffset(block);
-        const int add = int16_t(U16(off + 4));
-        int count = 0;
-        if (add >= 0) {
-            if (add % recordSize_ != 0 || add / recordSize_ + 1 > capacity)
-                Fail(u"block %1 is damaged (its record count)"_qs.arg(block));
-            count = add / recordSize_ + 1;
+    } else {
+        // The last block may end early (some tools cut the file short); whole blocks must be there otherwise.
+        if (BlockOffset(fileBlocks_) + 6 > size) Fail(u"the file is shorter than its header says"_qs);
+        std::vector<char> seen(size_t(fileBlocks_) + 1, 0);
+        const int capacity = (blockSize_ - 6) / recordSize_;
+        int block = firstBlock_, prev = 0;
+        while (block != 0) {
+            if (block < 1 || block > fileBlocks_) Fail(u"the block chain points outside the file"_qs);
+            if (seen[size_t(block)]) Fail(u"the block chain loops"_qs);
+            seen[size_t(block)] = 1;
+            chain_.push_back(block);
+            const qsizetype off = BlockOffset(block);
+            const int add = int16_t(U16(off + 4));
+            int count = 0;
+            if (add >= 0) {
+                if (add % recordSize_ != 0 || add / recordSize_ + 1 > capacity)
+                    Fail(u"block %1 is damaged (its record count)"_qs.arg(block));
+                count = add / recordSize_ + 1;
+            }
+            if (off + 6 + qsizetype(count) * recordSize_ > size) Fail(u"block %1 is cut off"_qs.arg(block));
+            for (int r = 0; r < count; ++r) records_.push_back(uint32_t(off + 6 + qsizetype(r) * recordSize_));
+            if (U16(off + 2) != prev) mendPrev_.push_back(block);
+            prev = block;
+            block = U16(off);
         }
-        if (off + 6 + qsizetype(count) * recordSize_ > size) Fail(u"block %1 is cut off"_qs.arg(block));
-        for (int r = 0; r < count; ++r) records_.push_back(uint32_t(off + 6 + qsizetype(r) * recordSize_));
-        block = U16(off);
+        // The free list as the file keeps it; then every block in neither list (a change that was
+        // cut short leaves such a block). A damaged list is built again from the blocks outside the chain.
+        bool listSound = true;
+        for (int b = U16(0x4D); b != 0 && listSound; b = U16(BlockOffset(b))) {
+            listSound = b >= 1 && b <= fileBlocks_ && !seen[size_t(b)] && BlockOffset(b) + 6 <= size;
+            if (listSound) {
+                seen[size_t(b)] = 1;
+                free_.push_back(b);
+            }
+        }
+        if (!listSound) {
+            for (int b : free_) seen[size_t(b)] = 0;
+            free_.clear();
+            mendFree_ = true;
+        }
+        for (int b = 1; b <= fileBlocks_; ++b)
+            if (!seen[size_t(b)]) {
+                free_.push_back(b);
+                mendFree_ = true;
+            }
     }
     lastBlock_ = chain_.empty() ? 0 : chain_.back();
-    // Free blocks: a list that is damaged makes the table read-only (it would lose blocks).
-    int freeCount = 0;
-    for (int b = firstFree_; b != 0; b = U16(BlockOffset(b))) {
-        if (b < 1 || b > fileBlocks_ || seen[size_t(b)] || BlockOffset(b) + 6 > size) {
-            needsRebuild_ = true;
-            break;
-        }
-        seen[size_t(b)] = 1;
-        ++freeCount;
-    }
-    usedBlocks_ = fileBlocks_ - freeCount;
-    if (int(chain_.size()) + freeCount != fileBlocks_) needsRebuild_ = true;  // blocks that belong nowhere
+    usedBlocks_ = int(chain_.size());
+    // A header that counts fewer records than the chain holds is what a stopped change leaves (the
+    // next change writes it afresh); one that counts more has lost records.
+    if (U32(0x06) > records_.size())
+        Fail(u"the header counts %1 records, but its blocks hold %2; the table is damaged"_qs.arg(U32(0x06)).arg(records_.size()));
 }
 
 bool ParadoxFile::Changed() const
@@ -698,7 +714,9 @@ QByteArray ParadoxFile::BlobValue(const char* record, int field) const
     const uint32_t len = uint32_t(t[4]) | uint32_t(t[5]) << 8 | uint32_t(t[6]) << 16 | uint32_t(t[7]) << 24;
     QByteArray value;
     if (len == 0) return value;
-    if (len <= uint32_t(leader)) {
+    // A picture is inline only with no memo file offset: the leader holds the picture without
+    // its prefix, so a short picture stored with its prefix lives in the memo file.
+    if (len <= uint32_t(leader) && (oi == 0 || f.kind != FieldKind::Graphic)) {
         value = QByteArray(record + f.offset, len);
     } else {
         const qsizetype off = oi & 0xFFFFFF00u;
@@ -861,64 +879,189 @@ void ParadoxFile::Dirty(qsizetype offset, qsizetype length)
     dirty_.push_back({offset, length});
 }
 
-void ParadoxFile::Flush()
+// How a change reaches the disk. The whole .DB is held in memory; a change alters the image only
+// through Touch and ResizeImage, which keep the bytes they replace, in steps that Flush ends.
+// When the change is made in memory, its steps are written in their order, each synced before
+// the next, so that no step reaches the disk before the steps ahead of it. Every change orders
+// its steps so that the file, stopped after any write, opens and holds the state before or
+// after the change, because:
+//  - the header never counts more records than the block chain holds (the chain is read as it is
+//    when the header counts fewer, and the next change writes the header afresh);
+//  - the chain never leads to a block beyond the header's block count;
+//  - a block in neither the chain nor the free list is free: the next change puts it into the
+//    list; a file longer than its header says is cut at the next change.
+// A write of the .DB never crosses a block, and a block of 1 or 2 KB (as the program's tables
+// have) lies inside one 4 KB page of the file, which a killed process writes whole or not at
+// all; a larger block can be left half written.
+// When a change fails anywhere (a write, or a check on the way), memory goes back to the state
+// before it, step by step from the last, and each step's old bytes are written back before the
+// step before it is undone: file and memory hold what they held before the change, so that the
+// same change can be tried again, or dropped.
+
+char* ParadoxFile::Touch(qsizetype offset, qsizetype length)
 {
-    // A keyed table's new index is written beside the old one first, so that a full disk stops
-    // the change before the table is touched, and takes the old one's place after the table's writes.
-    std::optional<TAtomicFile> index;
-    const QByteArray indexImage = keyFields_ > 0 ? PrimaryIndexImage() : QByteArray();
-    if (keyFields_ > 0 && indexImage != pxFile_) {
-        index.emplace(pxPath_);
-        if (!index->Open() || !index->Write(indexImage)) {
-            const String why = index->ErrorString();
-            RereadIfChanged();  // nothing was written: this object holds the file as it is again
-            Fail(u"cannot write its primary index %1: %2"_qs.arg(pxPath_, why));
-        }
-    }
-    auto failWrite = [this] { Fail(u"cannot write the file: %1"_qs.arg(String::fromLocal8Bit(strerror(errno)))); };
-    if (statSize_ != data_.size() && ::ftruncate(fd_, data_.size()) != 0) failWrite();
-    for (const auto& [off, len] : dirty_) {
-        if (off >= data_.size()) continue;
-        const qsizetype n = std::min(len, data_.size() - off);
-        if (::pwrite(fd_, data_.constData() + off, size_t(n), off) != ssize_t(n)) failWrite();
-    }
-    dirty_.clear();
-    if (::fdatasync(fd_) != 0) failWrite();
-    RememberStat();
-    if (index) {
-        if (!index->Commit()) Fail(u"cannot write its primary index %1: %2"_qs.arg(pxPath_, index->ErrorString()));
-        pxFile_ = indexImage;
+    undo_.push_back({step_, offset, data_.mid(offset, length), -1});
+    Dirty(offset, length);
+    return data_.data() + offset;
+}
+
+void ParadoxFile::ResizeImage(qsizetype size)
+{
+    const qsizetype old = data_.size();
+    undo_.push_back({step_, size, size < old ? data_.mid(size) : QByteArray(), old});
+    data_.resize(size);
+    if (size > old) {
+        std::memset(data_.data() + old, 0, size_t(size - old));
+        Dirty(old, size - old);
     }
 }
 
-// Called under the change lock. Every change moves the change counter, so that other writers
-// see it whatever the file's size and time.
-void ParadoxFile::BeginChange()
+void ParadoxFile::FailWrite(int error, bool memoFile) const
 {
-    CheckWritable();
-    const qsizetype full = headerSize_ + qsizetype(fileBlocks_) * blockSize_;
-    if (data_.size() < full) {  // a file cut short inside its last block: write it whole
-        const qsizetype old = data_.size();
-        data_.resize(full);
-        std::memset(data_.data() + old, 0, size_t(full - old));
-        Dirty(old, full - old);
+    Fail((memoFile ? u"cannot write its memo file: %1"_qs : u"cannot write the file: %1"_qs)
+             .arg(String::fromLocal8Bit(strerror(error))));
+}
+
+ParadoxFile::Step ParadoxFile::Snapshot(const std::vector<std::pair<qsizetype, qsizetype>>& ranges) const
+{
+    Step step{data_.size(), {}};
+    for (const auto& [off, len] : ranges)
+        if (off < data_.size()) step.writes.push_back({off, data_.mid(off, std::min(len, data_.size() - off))});
+    return step;
+}
+
+int ParadoxFile::WriteStep(const Step& step)
+{
+    int error = step.size < statSize_ ? ResizeFile(fd_, step.size) : 0;
+    for (const auto& [off, bytes] : step.writes) {
+        if (error) break;
+        error = WriteAt(fd_, bytes.constData(), bytes.size(), off);
     }
-    uint8_t c = uint8_t(data_[kChangeCounter]) + 1;
-    if (c < 2) c = 2;
-    data_[kChangeCounter] = char(c);
-    Dirty(kChangeCounter, 1);
+    if (!error) error = SyncFile(fd_);
+    RememberStat();
+    return error;
+}
+
+// Ends a step: what was touched since the step before is written after it, and synced.
+void ParadoxFile::Flush()
+{
+    steps_.push_back(Snapshot(dirty_));
+    dirty_.clear();
+    ++step_;
+}
+
+// Makes a change: `body` alters the image in steps; they are written when it is done, so that a
+// change refused on the way writes nothing.
+void ParadoxFile::Change(const std::function<void()>& body)
+{
+    const int generation = generation_;
+    const ChangeLock lock(*this);
+    if (generation != generation_) repair_.clear();  // read again: the file as it is now counts
+    for (; !repair_.empty(); repair_.erase(repair_.begin()))  // an earlier failure's old bytes, not yet back
+        if (const int error = WriteStep(repair_.front())) FailWrite(error, false);
+    const Counters saved{fileBlocks_, firstBlock_, autoInc_};
+    undo_.clear();
+    dirty_.clear();
+    steps_.clear();
+    step_ = written_ = 0;
+    counterMoved_ = false;
+    try {
+        const qsizetype full = headerSize_ + qsizetype(fileBlocks_) * blockSize_;
+        if (data_.size() != full) ResizeImage(full);  // cut short inside its last block, or left longer
+        if (mendFree_ || !mendPrev_.empty()) {
+            MendLinks();
+            Flush();
+        }
+        body();
+        // A keyed table's new primary index goes beside the old one before the table is written,
+        // so that a full disk stops the change before it touches the table, and takes the old
+        // one's place after the table's writes.
+        std::optional<TAtomicFile> index;
+        const QByteArray image = keyFields_ > 0 ? PrimaryIndexImage() : QByteArray();
+        if (keyFields_ > 0 && image != pxFile_) {
+            index.emplace(pxPath_);
+            if (!index->Open() || !index->Write(image))
+                Fail(u"cannot write its primary index %1: %2"_qs.arg(pxPath_, index->ErrorString()));
+        }
+        for (const Step& step : steps_) {
+            ++written_;
+            if (const int error = WriteStep(step)) FailWrite(error, false);
+        }
+        if (index) {
+            if (!index->Commit()) Fail(u"cannot write its primary index %1: %2"_qs.arg(pxPath_, index->ErrorString()));
+            pxFile_ = image;
+        }
+    } catch (...) {
+        Rollback(saved);
+        throw;
+    }
+    undo_.clear();
+    steps_.clear();
+}
+
+void ParadoxFile::Rollback(const Counters& saved)
+{
+    size_t i = undo_.size();
+    for (int step = step_; step >= 0; --step) {
+        std::vector<std::pair<qsizetype, qsizetype>> ranges;
+        for (; i > 0 && undo_[i - 1].step == step; --i) {
+            const Undo& u = undo_[i - 1];
+            if (u.oldSize >= 0) data_.resize(u.oldSize);
+            if (!u.bytes.isEmpty()) {
+                std::memcpy(data_.data() + u.offset, u.bytes.constData(), size_t(u.bytes.size()));
+                ranges.push_back({u.offset, u.bytes.size()});
+            }
+        }
+        if (step >= written_) continue;  // never reached the disk
+        repair_.push_back(Snapshot(ranges));
+        if (repair_.size() == 1 && WriteStep(repair_.front()) == 0) repair_.clear();
+    }
+    undo_.clear();
+    dirty_.clear();
+    steps_.clear();
+    fileBlocks_ = saved.fileBlocks;
+    firstBlock_ = saved.firstBlock;
+    autoInc_ = saved.autoInc;
+    ReadChain();  // records, chain and free list as the image holds them again
+}
+
+void ParadoxFile::MendLinks()
+{
+    if (mendFree_)
+        for (size_t i = 0; i < free_.size(); ++i) {
+            const qsizetype off = BlockOffset(free_[i]);
+            Touch(off, 6);
+            PutU16(off, uint16_t(i + 1 < free_.size() ? free_[i + 1] : 0));
+            PutU16(off + 2, 0);
+            PutU16(off + 4, uint16_t(-recordSize_));
+        }
+    for (int block : mendPrev_) {
+        const auto it = std::find(chain_.begin(), chain_.end(), block);
+        Touch(BlockOffset(block) + 2, 2);
+        PutU16(BlockOffset(block) + 2, uint16_t(it == chain_.begin() ? 0 : *(it - 1)));
+    }
+    mendFree_ = false;
+    mendPrev_.clear();
 }
 
 void ParadoxFile::WriteCounters()
 {
+    Touch(0, 0x64);
+    if (!counterMoved_) {  // every change moves the change counter, so that other writers see it
+        counterMoved_ = true;
+        uint8_t c = uint8_t(data_[kChangeCounter]) + 1;
+        if (c < 2) c = 2;
+        data_[kChangeCounter] = char(c);
+    }
+    firstBlock_ = chain_.empty() ? 0 : chain_.front();
     PutU32(0x06, uint32_t(records_.size()));
     PutU16(0x0A, uint16_t(usedBlocks_));
     PutU16(0x0C, uint16_t(fileBlocks_));
-    PutU16(0x0E, uint16_t(chain_.empty() ? 0 : chain_.front()));
+    PutU16(0x0E, uint16_t(firstBlock_));
     PutU16(0x10, uint16_t(chain_.empty() ? 0 : chain_.back()));
     PutU16(0x3A, uint16_t(fileBlocks_));
     PutU32(0x49, autoInc_);
-    PutU16(0x4D, uint16_t(firstFree_));
+    PutU16(0x4D, uint16_t(free_.empty() ? 0 : free_.front()));
     if (version_ >= 0x0A) PutU32(0x60, uint32_t(std::time(nullptr)));
 }
 
@@ -926,97 +1069,6 @@ int ParadoxFile::BlockRecords(int block) const
 {
     const int add = int16_t(U16(BlockOffset(block) + 4));
     return add < 0 ? 0 : add / recordSize_ + 1;
-}
-
-int ParadoxFile::NewBlock()
-{
-    int b;
-    if (firstFree_ != 0) {
-        b = firstFree_;
-        firstFree_ = U16(BlockOffset(b));
-    } else {
-        if (fileBlocks_ >= 65535) Fail(u"the table is full (no block numbers left)"_qs);
-        b = ++fileBlocks_;
-        data_.resize(BlockOffset(b) + blockSize_);
-    }
-    ++usedBlocks_;
-    std::memset(data_.data() + BlockOffset(b), 0, size_t(blockSize_));
-    PutU16(BlockOffset(b) + 4, uint16_t(-recordSize_));
-    Dirty(BlockOffset(b), blockSize_);
-    return b;
-}
-
-void ParadoxFile::FreeBlock(int block)
-{
-    const qsizetype off = BlockOffset(block);
-    std::memset(data_.data() + off, 0, size_t(blockSize_));
-    Dirty(off, blockSize_);
-    PutU16(off, uint16_t(firstFree_));
-    PutU16(off + 4, uint16_t(-recordSize_));
-    firstFree_ = block;
-    --usedBlocks_;
-}
-
-void ParadoxFile::UpdateRecord(int index, const char* record)
-{
-    const ChangeLock lock(*this);
-    const char* old = Record(index);
-    for (size_t i = 0; i < fields_.size(); ++i) {
-        const FieldDef& f = fields_[i];
-        if (!indexed_[i] || std::memcmp(old + f.offset, record + f.offset, size_t(f.size)) == 0) continue;
-        if (indexed_[i] == 'P')
-            Fail(u"field \"%1\" is part of its primary key; key values cannot be changed in this program"_qs.arg(f.name));
-        Fail(u"field \"%1\" is covered by a secondary index, which this program cannot keep in order; it cannot be changed"_qs
-                 .arg(f.name));
-    }
-    BeginChange();
-    const qsizetype off = records_[size_t(index)];
-    std::memcpy(data_.data() + off, record, size_t(recordSize_));
-    Dirty(off, recordSize_);
-    for (size_t i = 0; i < fields_.size(); ++i)
-        if (fields_[i].kind == FieldKind::AutoInc) {
-            const QVariant v = Value(record, int(i));
-            if (v.isValid() && v.toLongLong() > autoInc_) autoInc_ = uint32_t(v.toLongLong());
-        }
-    WriteCounters();
-    Flush();
-}
-
-int ParadoxFile::AppendRecord(char* record)
-{
-    const ChangeLock lock(*this);
-    CheckCanAddOrDelete();
-    // A key the table holds already is refused before anything changes.
-    const uint32_t autoInc = autoInc_;
-    int index;
-    try {
-        AssignAutoInc(record);
-        index = KeyPlace(record);
-    } catch (...) {
-        autoInc_ = autoInc;
-        throw;
-    }
-    BeginChange();
-    index = index == RecordCount() ? Append(record) : InsertBefore(index, record);
-    WriteCounters();
-    Flush();
-    return index;
-}
-
-void ParadoxFile::AppendRecords(std::vector<QByteArray>& records)
-{
-    const ChangeLock lock(*this);
-    CheckCanAddOrDelete();
-    BeginChange();
-    for (QByteArray& record : records) {
-        if (record.size() != recordSize_) Fail(u"a record of the wrong size"_qs);
-        AssignAutoInc(record.data());
-        const int index = KeyPlace(record.constData());
-        if (index == RecordCount()) Append(record.data());
-        else InsertBefore(index, record.constData());
-    }
-    WriteCounters();
-    Flush();
 }
 
 void ParadoxFile::AssignAutoInc(char* record)
@@ -1046,140 +1098,314 @@ int ParadoxFile::KeyPlace(const char* record) const
     return lo;
 }
 
-int ParadoxFile::InsertBefore(int index, const char* record)
+void ParadoxFile::UpdateRecord(int index, const char* record)
 {
-    const int capacity = (blockSize_ - 6) / recordSize_;
-    const qsizetype at = records_[size_t(index)];
-    int block = int((at - headerSize_) / blockSize_) + 1;
-    int pos = int((at - BlockOffset(block) - 6) / recordSize_);
-    int count = BlockRecords(block);
-    if (count >= capacity) {
-        // A full block splits: a new block after it in the chain takes its back half.
-        const int added = NewBlock();
-        const qsizetype boff = BlockOffset(block), noff = BlockOffset(added);
-        const int next = U16(boff), keep = (count + 1) / 2, moved = count - keep;
-        PutU16(noff, uint16_t(next));
-        PutU16(noff + 2, uint16_t(block));
-        PutU16(boff, uint16_t(added));
-        if (next) PutU16(BlockOffset(next) + 2, uint16_t(added));
-        chain_.insert(std::find(chain_.begin(), chain_.end(), block) + 1, added);
-        char* from = data_.data() + boff + 6 + qsizetype(keep) * recordSize_;
-        std::memcpy(data_.data() + noff + 6, from, size_t(moved) * size_t(recordSize_));
-        std::memset(from, 0, size_t(moved) * size_t(recordSize_));
-        PutU16(boff + 4, uint16_t((keep - 1) * recordSize_));
-        PutU16(noff + 4, uint16_t((moved - 1) * recordSize_));
-        Dirty(boff, blockSize_);
-        Dirty(noff, blockSize_);
-        if (pos > keep) {
-            block = added;
-            pos -= keep;
+    // One step: the record in place and the header; either alone is a whole state.
+    Change([&] {
+        const char* old = Record(index);
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            const FieldDef& f = fields_[i];
+            if (!indexed_[i] || std::memcmp(old + f.offset, record + f.offset, size_t(f.size)) == 0) continue;
+            if (indexed_[i] == 'P')
+                Fail(u"field \"%1\" is part of its primary key; key values cannot be changed in this program"_qs.arg(f.name));
+            Fail(u"field \"%1\" is covered by a secondary index, which this program cannot keep in order; it cannot be changed"_qs
+                     .arg(f.name));
         }
-        count = block == added ? moved : keep;
-    }
-    const qsizetype boff = BlockOffset(block);
-    char* base = data_.data() + boff + 6;
-    std::memmove(base + qsizetype(pos + 1) * recordSize_, base + qsizetype(pos) * recordSize_,
-                 size_t(count - pos) * size_t(recordSize_));
-    std::memcpy(base + qsizetype(pos) * recordSize_, record, size_t(recordSize_));
-    Dirty(boff + 6 + qsizetype(pos) * recordSize_, qsizetype(count - pos + 1) * recordSize_);
-    PutU16(boff + 4, uint16_t(count * recordSize_));
-    ListRecords();
+        const qsizetype off = records_[size_t(index)];
+        std::memcpy(Touch(off, recordSize_), record, size_t(recordSize_));
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (fields_[i].kind == FieldKind::AutoInc) {
+                const QVariant v = Value(record, int(i));
+                if (v.isValid() && v.toLongLong() > autoInc_) autoInc_ = uint32_t(v.toLongLong());
+            }
+        WriteCounters();
+        Flush();
+    });
+}
+
+int ParadoxFile::AppendRecord(char* record)
+{
+    int index = -1;
+    Change([&] {
+        CheckCanAddOrDelete();
+        AssignAutoInc(record);
+        index = KeyPlace(record);  // a key the table holds already is refused before anything changes
+        if (index == RecordCount()) AddRecords({record});
+        else InsertRecord(index, record);
+    });
     return index;
 }
 
-void ParadoxFile::ListRecords()
+void ParadoxFile::AppendRecords(std::vector<QByteArray>& records)
 {
+    std::vector<char*> pointers;
+    pointers.reserve(records.size());
+    for (QByteArray& record : records) {
+        if (record.size() != recordSize_) Fail(u"a record of the wrong size"_qs);
+        pointers.push_back(record.data());
+    }
+    Change([&] {
+        CheckCanAddOrDelete();
+        if (keyFields_ == 0) {
+            for (char* record : pointers) AssignAutoInc(record);
+            AddRecords(pointers);
+            return;
+        }
+        for (char* record : pointers) {
+            AssignAutoInc(record);
+            const int index = KeyPlace(record);
+            if (index == RecordCount()) AddRecords({record});
+            else InsertRecord(index, record);
+        }
+    });
+}
+
+// Blocks for new records: from the free list first (one step: the header's free list lets them
+// go; they then belong nowhere, which reading takes for free), then at the end of the file,
+// beyond the header's block count: `grown` says how many.
+std::vector<int> ParadoxFile::TakeBlocks(qsizetype count, int& grown)
+{
+    std::vector<int> blocks;
+    for (; qsizetype(blocks.size()) < count && !free_.empty(); ++usedBlocks_) {
+        blocks.push_back(free_.front());
+        free_.erase(free_.begin());
+    }
+    if (!blocks.empty()) {
+        WriteCounters();
+        Flush();
+    }
+    grown = 0;
+    while (qsizetype(blocks.size()) < count) {
+        if (fileBlocks_ + grown >= 65535) Fail(u"the table is full (no block numbers left)"_qs);
+        blocks.push_back(fileBlocks_ + ++grown);
+    }
+    if (grown) ResizeImage(BlockOffset(fileBlocks_ + grown) + blockSize_);
+    return blocks;
+}
+
+// Writes a whole block: its links, `count` records from `records` and zeros after them.
+void ParadoxFile::WriteBlock(int block, int next, int prev, const char* records, int count)
+{
+    const qsizetype off = BlockOffset(block);
+    char* p = Touch(off, blockSize_);
+    std::memset(p, 0, size_t(blockSize_));
+    PutU16(off, uint16_t(next));
+    PutU16(off + 2, uint16_t(prev));
+    PutU16(off + 4, uint16_t((count - 1) * recordSize_));
+    std::memcpy(p + 6, records, size_t(count) * size_t(recordSize_));
+}
+
+// Puts a record before the record at `index` (its key's place), in these steps:
+//  - in a block with room: the block in one write (the records from the place on one further,
+//    its count one higher), then the header's count;
+//  - in a full block, which splits: a block taken as for added records gets the back half,
+//    linked after the full one, but nothing links to it yet; the header's block count takes it
+//    in; the full block in one write keeps the front half and links to it; then the header's count.
+// The record goes into the half where its place is.
+void ParadoxFile::InsertRecord(int index, const char* record)
+{
+    const int capacity = (blockSize_ - 6) / recordSize_;
+    const qsizetype at = records_[size_t(index)];
+    const int block = int((at - headerSize_) / blockSize_) + 1;
+    const qsizetype boff = BlockOffset(block);
+    const int pos = int((at - boff - 6) / recordSize_);
+    const int count = BlockRecords(block);
+    QByteArray rows(data_.constData() + boff + 6, qsizetype(count) * recordSize_);
+    rows.insert(qsizetype(pos) * recordSize_, record, recordSize_);
+    const int next = U16(boff), prev = U16(boff + 2);
+    if (count < capacity) {
+        WriteBlock(block, next, prev, rows.constData(), count + 1);
+        Flush();
+    } else {
+        int grown = 0;
+        const int added = TakeBlocks(1, grown).front();
+        const int keep = (count + 2) / 2;
+        WriteBlock(added, next, block, rows.constData() + qsizetype(keep) * recordSize_, count + 1 - keep);
+        Flush();
+        if (grown) {
+            fileBlocks_ += grown;
+            usedBlocks_ += grown;
+            WriteCounters();
+            Flush();
+        }
+        WriteBlock(block, added, prev, rows.constData(), keep);
+        if (next) {
+            Touch(BlockOffset(next) + 2, 2);
+            PutU16(BlockOffset(next) + 2, uint16_t(added));
+        }
+        Flush();
+        chain_.insert(std::find(chain_.begin(), chain_.end(), block) + 1, added);
+    }
     records_.clear();
     for (int b : chain_)
         for (int r = 0, n = BlockRecords(b); r < n; ++r)
             records_.push_back(uint32_t(BlockOffset(b) + 6 + qsizetype(r) * recordSize_));
+    WriteCounters();
+    Flush();
 }
 
-int ParadoxFile::Append(const char* record)
+// Adds records at the end of the chain, in these steps:
+//  1. the blocks taken from the free list leave it (the header's first free block);
+//  2. the records go into the free slots of the last block, with its record count, and into the
+//     new blocks, linked among themselves and back to the last block; the last new block's next
+//     link is 0, and blocks added at the end of the file lie beyond the header's block count;
+//  3. the header's block count takes in the blocks at the end of the file;
+//  4. the last block's next link joins the new blocks to the chain;
+//  5. the header counts the records (and names the first block of a table that was empty).
+void ParadoxFile::AddRecords(const std::vector<char*>& records)
 {
+    const qsizetype n = qsizetype(records.size());
     const int capacity = (blockSize_ - 6) / recordSize_;
-    int block = chain_.empty() ? 0 : chain_.back();
-    if (block == 0 || BlockRecords(block) >= capacity) {
-        const int nb = NewBlock();
-        if (block != 0) {
-            PutU16(BlockOffset(block), uint16_t(nb));
-            PutU16(BlockOffset(nb) + 2, uint16_t(block));
+    const int tail = chain_.empty() ? 0 : chain_.back();
+    const int tailCount = tail ? BlockRecords(tail) : 0;
+    const qsizetype inTail = tail ? std::min<qsizetype>(capacity - tailCount, n) : 0;
+    const qsizetype blocksNeeded = (n - inTail + capacity - 1) / capacity;
+
+    int grown = 0;
+    const std::vector<int> blocks = TakeBlocks(blocksNeeded, grown);
+
+    std::vector<uint32_t> added;
+    added.reserve(size_t(n));
+    qsizetype next = 0;
+    if (inTail) {
+        const qsizetype boff = BlockOffset(tail);
+        const qsizetype from = boff + 6 + qsizetype(tailCount) * recordSize_;
+        char* p = Touch(from, inTail * recordSize_);
+        for (qsizetype i = 0; i < inTail; ++i, ++next) {
+            std::memcpy(p + i * recordSize_, records[size_t(next)], size_t(recordSize_));
+            added.push_back(uint32_t(from + i * recordSize_));
         }
-        chain_.push_back(nb);
-        block = nb;
+        Touch(boff + 4, 2);
+        PutU16(boff + 4, uint16_t((tailCount + inTail - 1) * recordSize_));
     }
-    const qsizetype boff = BlockOffset(block);
-    const int count = BlockRecords(block);
-    const qsizetype off = boff + 6 + qsizetype(count) * recordSize_;
-    std::memcpy(data_.data() + off, record, size_t(recordSize_));
-    Dirty(off, recordSize_);
-    PutU16(boff + 4, uint16_t(count * recordSize_));
-    records_.push_back(uint32_t(off));
-    return int(records_.size()) - 1;
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        const qsizetype boff = BlockOffset(blocks[k]);
+        const qsizetype count = std::min<qsizetype>(capacity, n - next);
+        QByteArray rows;
+        rows.reserve(count * recordSize_);
+        for (qsizetype i = 0; i < count; ++i, ++next) {
+            rows.append(records[size_t(next)], recordSize_);
+            added.push_back(uint32_t(boff + 6 + i * recordSize_));
+        }
+        WriteBlock(blocks[k], k + 1 < blocks.size() ? blocks[k + 1] : 0, k ? blocks[k - 1] : tail, rows.constData(), int(count));
+    }
+    Flush();
+    fileBlocks_ += grown;
+    usedBlocks_ += grown;
+    if (grown && tail) {
+        WriteCounters();
+        Flush();
+    }
+    if (!blocks.empty() && tail) {
+        Touch(BlockOffset(tail), 2);
+        PutU16(BlockOffset(tail), uint16_t(blocks.front()));
+        Flush();
+    }
+    chain_.insert(chain_.end(), blocks.begin(), blocks.end());
+    records_.insert(records_.end(), added.begin(), added.end());
+    WriteCounters();
+    Flush();
 }
 
+// Deletes a record, in these steps:
+//  1. the header counts one record fewer (the deleted record is still in the chain);
+//  2. in one write of its block, the records after it move up and the block's count drops; or,
+//     when it was the block's only record, the block leaves the chain: its previous block links
+//     past it, or, for the first block, the second block's records and links are copied into it
+//     in one write and the second block is the one that leaves;
+//  3. the block that left is written as free, linked to the free list's head;
+//  4. the header's free list starts with it.
+// The table's only record: the header says "no blocks", then the file is cut to the header.
 void ParadoxFile::DeleteRecord(int index)
 {
-    const ChangeLock lock(*this);
-    CheckCanAddOrDelete();
-    BeginChange();
-    const qsizetype off = records_[size_t(index)];
-    const int block = int((off - headerSize_) / blockSize_) + 1;
-    const qsizetype boff = BlockOffset(block);
-    const int count = BlockRecords(block);
-    const int pos = int((off - boff - 6) / recordSize_);
-    char* base = data_.data() + boff + 6;
-    std::memmove(base + qsizetype(pos) * recordSize_, base + qsizetype(pos + 1) * recordSize_,
-                 size_t(count - pos - 1) * size_t(recordSize_));
-    std::memset(base + qsizetype(count - 1) * recordSize_, 0, size_t(recordSize_));
-    Dirty(boff + 6 + qsizetype(pos) * recordSize_, qsizetype(count - pos) * recordSize_);
-    PutU16(boff + 4, uint16_t((count - 1) * recordSize_ - recordSize_));
-    records_.erase(records_.begin() + index);
-    for (int i = 0; i < count - pos - 1; ++i) records_[size_t(index + i)] -= uint32_t(recordSize_);
-
-    if (count == 1) {  // the block is empty now
-        const auto it = std::find(chain_.begin(), chain_.end(), block);
-        const size_t ci = size_t(it - chain_.begin());
-        if (chain_.size() == 1) {
-            // The table is empty: it becomes a bare header, as a new empty table is.
+    Change([&] {
+        CheckCanAddOrDelete();
+        const qsizetype off = records_[size_t(index)];
+        const int block = int((off - headerSize_) / blockSize_) + 1;
+        const qsizetype boff = BlockOffset(block);
+        const int count = BlockRecords(block);
+        const int pos = int((off - boff - 6) / recordSize_);
+        records_.erase(records_.begin() + index);
+        if (count == 1 && chain_.size() == 1) {
             chain_.clear();
-            fileBlocks_ = usedBlocks_ = firstFree_ = 0;
-            data_.resize(headerSize_);
-        } else if (ci == 0) {
+            free_.clear();
+            fileBlocks_ = usedBlocks_ = 0;
+            WriteCounters();
+            Flush();
+            ResizeImage(headerSize_);
+            Flush();
+            return;
+        }
+        WriteCounters();
+        Flush();
+        if (count > 1) {
+            char* base = Touch(boff + 4, 2 + qsizetype(count) * recordSize_) + 2;
+            std::memmove(base + qsizetype(pos) * recordSize_, base + qsizetype(pos + 1) * recordSize_,
+                         size_t(count - pos - 1) * size_t(recordSize_));
+            std::memset(base + qsizetype(count - 1) * recordSize_, 0, size_t(recordSize_));
+            PutU16(boff + 4, uint16_t((count - 2) * recordSize_));
+            Flush();
+            for (int i = 0; i < count - pos - 1; ++i) records_[size_t(index + i)] -= uint32_t(recordSize_);
+            return;
+        }
+        const auto it = std::find(chain_.begin(), chain_.end(), block);
+        if (it == chain_.begin()) {
             // The chain keeps starting at its first block: the second block moves into it.
-            const int next = chain_[1];
-            const qsizetype noff = BlockOffset(next);
-            const int nextCount = BlockRecords(next);
-            std::memcpy(data_.data() + boff + 4, data_.constData() + noff + 4, size_t(blockSize_ - 4));
-            PutU16(boff, U16(noff));
+            const int second = chain_[1];
+            const qsizetype soff = BlockOffset(second);
+            const int secondCount = BlockRecords(second);
+            const int after = U16(soff);
+            std::memcpy(Touch(boff, blockSize_), data_.constData() + soff, size_t(blockSize_));
             PutU16(boff + 2, 0);
-            Dirty(boff, blockSize_);
-            const int after = U16(noff);
-            if (after) PutU16(BlockOffset(after) + 2, uint16_t(block));
-            for (int i = 0; i < nextCount; ++i) records_[size_t(index + i)] -= uint32_t(noff - boff);
+            if (after) {
+                Touch(BlockOffset(after) + 2, 2);
+                PutU16(BlockOffset(after) + 2, uint16_t(block));
+            }
+            Flush();
+            for (int i = 0; i < secondCount; ++i) records_[size_t(index + i)] -= uint32_t(soff - boff);
             chain_.erase(chain_.begin() + 1);
-            FreeBlock(next);
+            FreeBlock(second);
         } else {
-            const int prev = chain_[ci - 1];
-            const int next = ci + 1 < chain_.size() ? chain_[ci + 1] : 0;
+            const int prev = *(it - 1);
+            const int next = it + 1 != chain_.end() ? *(it + 1) : 0;
+            Touch(BlockOffset(prev), 2);
             PutU16(BlockOffset(prev), uint16_t(next));
-            if (next) PutU16(BlockOffset(next) + 2, uint16_t(prev));
+            if (next) {
+                Touch(BlockOffset(next) + 2, 2);
+                PutU16(BlockOffset(next) + 2, uint16_t(prev));
+            }
+            Flush();
             chain_.erase(it);
             FreeBlock(block);
         }
-    }
+    });
+}
+
+void ParadoxFile::FreeBlock(int block)
+{
+    const qsizetype off = BlockOffset(block);
+    std::memset(Touch(off, blockSize_), 0, size_t(blockSize_));
+    PutU16(off, uint16_t(free_.empty() ? 0 : free_.front()));
+    PutU16(off + 4, uint16_t(-recordSize_));
+    Flush();
+    free_.insert(free_.begin(), block);
+    --usedBlocks_;
     WriteCounters();
     Flush();
 }
 
 void ParadoxFile::WriteMb(qsizetype offset, const QByteArray& bytes)
 {
-    auto failWrite = [this] { Fail(u"cannot write its memo file: %1"_qs.arg(String::fromLocal8Bit(strerror(errno)))); };
-    if (::pwrite(mbFd_, bytes.constData(), size_t(bytes.size()), offset) != ssize_t(bytes.size())) failWrite();
-    if (::fdatasync(mbFd_) != 0) failWrite();
+    int error = WriteAt(mbFd_, bytes.constData(), bytes.size(), offset);
+    if (!error) error = SyncFile(mbFd_);
+    if (error) FailWrite(error, true);
     mbSize_ = std::max(mbSize_, offset + bytes.size());
 }
 
+// A value goes into the memo file before the record that points to it is written. A new block
+// starts at the first 4 KB boundary at or after the file's end (a stop may have left part of a
+// block there, which nothing points to). A block of several units is written tail first, and its
+// first unit, with the header that claims the units, last: a header never claims more than is on disk.
 void ParadoxFile::StoreBlob(char* record, int field, const QByteArray& value)
 {
     const FieldDef& f = fields_[size_t(field)];
@@ -1203,13 +1429,14 @@ void ParadoxFile::StoreBlob(char* record, int field, const QByteArray& value)
     } else {
         const ChangeLock lock(*this);  // the .MB's size as it is now
         if (mbFd_ < 0) Fail(u"its memo file (.MB) is missing"_qs);
-        if (mbSize_ < kMbUnit || mbSize_ % kMbUnit != 0) Fail(u"its memo file is damaged"_qs);
+        if (mbSize_ < kMbUnit) Fail(u"its memo file is damaged"_qs);
         const QByteArray head = ReadMb(0, 5);
         mod = uint16_t(uint8_t(head[3]) | uint8_t(head[4]) << 8);
         if (mod == 0) {
             mod = 1;
             WriteMb(3, QByteArray("\x01\x00", 2));
         }
+        const qsizetype end = (mbSize_ + kMbUnit - 1) / kMbUnit * kMbUnit;
         if (len > uint32_t(kSubAllocThreshold)) {
             const qsizetype units = (9 + qsizetype(len) + kMbUnit - 1) / kMbUnit;
             if (units > 65535) Fail(u"field \"%1\": the value is too large"_qs.arg(f.name));
@@ -1222,30 +1449,33 @@ void ParadoxFile::StoreBlob(char* record, int field, const QByteArray& value)
             b[7] = uint8_t(mod);
             b[8] = uint8_t(mod >> 8);
             std::memcpy(b + 9, stored.constData(), len);
-            const qsizetype at = mbSize_;
-            WriteMb(at, block);
-            offsetIndex = uint32_t(at) | 0xFF;
+            if (units > 1) WriteMb(end + kMbUnit, block.mid(kMbUnit));
+            WriteMb(end, block.left(kMbUnit));
+            offsetIndex = uint32_t(end) | 0xFF;
         } else {
             const int chunks = int((len + 15) / 16);
-            if (subBlock_ == 0 || subNextEntry_ < 0 || subNextChunk_ + chunks > 256) {
-                subBlock_ = mbSize_;
-                subData_ = QByteArray(kMbUnit, '\0');
-                subData_[0] = 3;
-                subData_[1] = 1;
-                subNextChunk_ = 0x15;
-                subNextEntry_ = 63;
+            const bool fresh = subBlock_ == 0 || subNextEntry_ < 0 || subNextChunk_ + chunks > 256;
+            QByteArray sub = fresh ? QByteArray(kMbUnit, '\0') : subData_;
+            if (fresh) {
+                sub[0] = 3;
+                sub[1] = 1;
             }
-            const int e = 12 + 5 * subNextEntry_;
-            subData_[e] = char(subNextChunk_);
-            subData_[e + 1] = char(chunks);
-            subData_[e + 2] = char(mod);
-            subData_[e + 3] = char(mod >> 8);
-            subData_[e + 4] = char(len - 16 * uint32_t(chunks - 1));
-            std::memcpy(subData_.data() + subNextChunk_ * 16, stored.constData(), len);
-            WriteMb(subBlock_, subData_);
-            offsetIndex = uint32_t(subBlock_) | uint32_t(subNextEntry_);
-            --subNextEntry_;
-            subNextChunk_ += chunks;
+            const qsizetype at = fresh ? end : subBlock_;
+            const int chunk = fresh ? 0x15 : subNextChunk_, entry = fresh ? 63 : subNextEntry_;
+            const int e = 12 + 5 * entry;
+            sub[e] = char(chunk);
+            sub[e + 1] = char(chunks);
+            sub[e + 2] = char(mod);
+            sub[e + 3] = char(mod >> 8);
+            sub[e + 4] = char(len - 16 * uint32_t(chunks - 1));
+            std::memcpy(sub.data() + chunk * 16, stored.constData(), len);
+            WriteMb(at, sub);
+            // The block in memory moves on only once it is on disk.
+            subBlock_ = at;
+            subData_ = sub;
+            subNextEntry_ = entry - 1;
+            subNextChunk_ = chunk + chunks;
+            offsetIndex = uint32_t(at) | uint32_t(entry);
         }
         // The leader holds the value's first bytes (a picture's, not its prefix).
         const QByteArray& lead = f.kind == FieldKind::Graphic ? value : stored;

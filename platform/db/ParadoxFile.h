@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -118,8 +119,25 @@ private:
     void ReadHeader();
     void ReadChain();
     [[noreturn]] void Fail(const String& what) const;
+    [[noreturn]] void FailWrite(int error, bool memoFile) const;
+    // Writing a change: see ParadoxFile.cpp.
+    struct Counters {
+        int fileBlocks, firstBlock;
+        uint32_t autoInc;
+    };
+    void Change(const std::function<void()>& body);
+    void Rollback(const Counters& saved);
+    char* Touch(qsizetype offset, qsizetype length);
+    void ResizeImage(qsizetype size);
     void Dirty(qsizetype offset, qsizetype length);
+    struct Step {
+        qsizetype size;  // of the file after it
+        std::vector<std::pair<qsizetype, QByteArray>> writes;
+    };
+    Step Snapshot(const std::vector<std::pair<qsizetype, qsizetype>>& ranges) const;
+    int WriteStep(const Step& step);
     void Flush();
+    void MendLinks();
     uint16_t U16(qsizetype off) const;
     uint32_t U32(qsizetype off) const;
     void PutU16(qsizetype off, uint16_t v);
@@ -127,16 +145,15 @@ private:
     qsizetype BlockOffset(int block) const { return headerSize_ + qsizetype(block - 1) * blockSize_; }
     int BlockRecords(int block) const;
     void AssignAutoInc(char* record);
-    int Append(const char* record);
-    int InsertBefore(int index, const char* record);
     int KeyPlace(const char* record) const;
-    void ListRecords();
+    std::vector<int> TakeBlocks(qsizetype count, int& grown);
+    void WriteBlock(int block, int next, int prev, const char* records, int count);
+    void AddRecords(const std::vector<char*>& records);
+    void InsertRecord(int index, const char* record);
     void ReadIndexFiles();
     void MarkIndexedBy(const String& indexPath);
-    int NewBlock();
     void FreeBlock(int block);
     void WriteCounters();
-    void BeginChange();
     void Lock();
     void Unlock();
     void TakeFileLock(short type) const;
@@ -158,7 +175,21 @@ private:
     QByteArray data_;  // the whole .DB file
     std::vector<uint32_t> records_;  // file offset of each record, in chain order
     std::vector<int> chain_;         // data blocks in chain order
-    std::vector<std::pair<qsizetype, qsizetype>> dirty_;
+    std::vector<int> free_;           // free blocks, the list's head first
+    bool mendFree_ = false;           // the file's free list is not free_ yet
+    std::vector<int> mendPrev_;       // chain blocks whose previous link is wrong
+    std::vector<std::pair<qsizetype, qsizetype>> dirty_;  // touched since the last step
+    struct Undo {
+        int step;
+        qsizetype offset;
+        QByteArray bytes;       // what was there before
+        qsizetype oldSize;      // >= 0: the image's size before a resize
+    };
+    std::vector<Undo> undo_;  // of the change under way
+    std::vector<Step> steps_;  // of the change under way, written when it is made
+    int step_ = 0, written_ = 0;  // steps made; steps begun on disk
+    bool counterMoved_ = false;
+    std::vector<Step> repair_;  // old bytes that a failed change could not write back yet
     int64_t statSize_ = 0, statMtime_ = 0;  // of the file as last read or written
     int forcedCodePage_ = 0;
     int lockDepth_ = 0;
@@ -167,7 +198,7 @@ private:
     std::vector<FieldDef> fields_;
     std::vector<char> indexed_;  // per field: 'P' primary key, 'S' a secondary index, 0 none
     int recordSize_ = 0, headerSize_ = 0, blockSize_ = 0, fileType_ = 0, version_ = 0;
-    int fileBlocks_ = 0, firstBlock_ = 0, lastBlock_ = 0, firstFree_ = 0, usedBlocks_ = 0;
+    int fileBlocks_ = 0, firstBlock_ = 0, lastBlock_ = 0, usedBlocks_ = 0;
     int keyFields_ = 0, keySize_ = 0, sortByte_ = 0, declaredCodePage_ = 0;
     uint32_t autoInc_ = 0;
     bool encrypted_ = false, protected_ = false, needsRebuild_ = false, secondaryIndex_ = false;

@@ -91,21 +91,3 @@ TEST(Hostile, DamagedFilesAreReportedNeverTrusted)
         EXPECT_EQ(dir.Bytes(file), bytes);  // nothing written
     }
 }
-
-TEST(Hostile, BlocksOutsideTheChainMakeTheTableReadOnly)
-{
-    SampleCopy dir{"of_cp866"};
-    QByteArray bytes = dir.Bytes(u"of_cp866.db"_qs);
-    Put16(bytes, 0x0E, 0);  // no first block, although the file holds 314
-    QFile f(dir.Path(u"of_cp866.db"_qs));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-    f.close();
-    TTable t;
-    t.SetDatabaseName(dir.Folder());
-    t.SetTableName(u"of_cp866.db"_qs);
-    t.Open();
-    EXPECT_EQ(t.RecordCount(), 0);
-    EXPECT_THROW(t.Insert(), EDatabaseError);
-    EXPECT_EQ(dir.Bytes(u"of_cp866.db"_qs), bytes);
-}

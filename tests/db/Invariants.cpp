@@ -172,3 +172,21 @@ String CheckPrimaryIndex(const String& dbPath, const String& pxPath)
     }
     return CheckIndexTree(px, leaves, uint8_t(d[0x2D]));
 }
+
+String CheckMemoClaims(const String& mbPath)
+{
+    const QByteArray m = Read(mbPath);
+    if (m.size() < 4096 || uint8_t(m[0]) != 0) return u"memo file header"_qs;
+    for (qsizetype o = 4096; o < m.size();) {
+        const int type = uint8_t(m[o]);
+        if (type < 2 || type > 4) {  // a unit nothing claims: the rest of a block a stop cut short
+            o += 4096;
+            continue;
+        }
+        const int units = o + 3 <= m.size() ? U16(m, o + 1) : 0;
+        if (units < 1 || o + qsizetype(units) * 4096 > m.size())
+            return u"the memo block at %1 claims %2 units beyond the file's end"_qs.arg(o).arg(units);
+        o += qsizetype(units) * 4096;
+    }
+    return {};
+}

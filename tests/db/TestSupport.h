@@ -57,3 +57,7 @@ String CheckIndexTree(const QByteArray& px, const std::vector<IndexLeaf>& leaves
 // The same for a keyed table's files, with the data blocks read from the .DB; also that the keys
 // ascend through the chain without repeating.
 String CheckPrimaryIndex(const String& dbPath, const String& pxPath);
+
+// Returns an empty string when no block of the memo file claims more than the file holds. Units
+// that no block claims (what a stopped write leaves at the end) are passed over.
+String CheckMemoClaims(const String& mbPath);

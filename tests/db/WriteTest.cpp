@@ -249,3 +249,165 @@ TEST_F(Writing, APostedRecordSurvivesTheProcessBeingKilled)
     EXPECT_EQ(t.FieldByName(u"фактура №"_qs)->AsString(), u"0000000041"_qs);
     EXPECT_EQ(t.FieldByName(u"M"_qs)->AsString(), QString(3000, u'я'));
 }
+
+namespace {
+
+void PatchFile(const String& path, const std::function<void(QByteArray&)>& patch)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    patch(bytes);
+    f.seek(0);
+    f.write(bytes);
+}
+
+void PutU32(QByteArray& d, qsizetype at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) d[at + i] = char(v >> (8 * i));
+}
+
+// Puts another language driver's name into the header; its code page stays.
+void PutSortOrder(QByteArray& d, const char* id, uint8_t sortByte)
+{
+    const qsizetype at = 0x58 + (uint8_t(d[0x6E]) | uint8_t(d[0x6F]) << 8);
+    const QByteArray name = QByteArray(id) + '\0';
+    d.replace(at, name.size(), name);
+    d[0x29] = char(sortByte);
+}
+
+// Pictures of every size near the places where the way of storing them changes.
+std::vector<QByteArray> PicturesAround(int leader)
+{
+    std::vector<QByteArray> pictures;
+    for (int size : {1, leader - 9, leader - 8, leader - 7, leader - 1, leader, leader + 1, 2039, 2040, 2041, 4078,
+                     4079, 4080, 9000}) {
+        if (size < 1) continue;
+        QByteArray p(size, '\0');
+        for (int i = 0; i < size; ++i) p[i] = char((i * 131 + size) % 251);
+        pictures.push_back(p);
+    }
+    return pictures;
+}
+
+}  // namespace
+
+TEST_F(Writing, PicturesRecordCountsAndCodePagesReadAsWritten)
+{
+    struct Case {
+        std::string what;
+        std::function<void(const String& folder)> make;  // makes c.db
+        std::function<void(TTable&)> check;              // on the opened table
+        const char* refusal = nullptr;                  // opening fails, saying this
+    };
+    std::vector<Case> cases;
+    for (int leader : {10, 40, 240})
+        cases.push_back({"pictures in a field with a leader of " + std::to_string(leader),
+                         [leader](const String& folder) {
+                             db::ParadoxFile::Create(folder + u"/c.db"_qs, {{u"Id"_qs, FieldKind::Long}, {u"Лого"_qs, FieldKind::Graphic, leader + 10}}, 1251);
+                             TTable t;
+                             t.SetDatabaseName(folder);
+                             t.SetTableName(u"c.db"_qs);
+                             t.Open();
+                             for (const QByteArray& p : PicturesAround(leader)) {
+                                 t.Append();
+                                 t.FieldByName(u"Id"_qs)->SetAsString(String::number(p.size()));
+                                 t.FieldByName(u"Лого"_qs)->SetAsBytes(p);
+                                 t.Post();
+                             }
+                         },
+                         [leader](TTable& t) {
+                             const auto pictures = PicturesAround(leader);
+                             ASSERT_EQ(t.RecordCount(), int(pictures.size()));
+                             for (size_t i = 0; i < pictures.size(); ++i) {
+                                 t.SetRecNo(int(i) + 1);
+                                 EXPECT_EQ(t.FieldByName(u"Лого"_qs)->AsBytes(), pictures[i]) << pictures[i].size() << " bytes";
+                             }
+                         }});
+    auto threeRows = [](const String& folder) {
+        db::ParadoxFile::Create(folder + u"/c.db"_qs, {{u"Name"_qs, FieldKind::Alpha, 20}}, 1251);
+        TTable t;
+        t.SetDatabaseName(folder);
+        t.SetTableName(u"c.db"_qs);
+        t.Open();
+        for (const char16_t* name : {u"едно", u"две", u"три"}) {
+            t.Append();
+            t.FieldByName(u"Name"_qs)->SetAsString(String::fromUtf16(name));
+            t.Post();
+        }
+    };
+    auto headerCounts = [threeRows](uint32_t records) {
+        return [threeRows, records](const String& folder) {
+            threeRows(folder);
+            PatchFile(folder + u"/c.db"_qs, [records](QByteArray& d) { PutU32(d, 0x06, records); });
+        };
+    };
+    cases.push_back({"a header that counts records its blocks do not hold", headerCounts(5), {},
+                     "the header counts 5 records, but its blocks hold 3"});
+    cases.push_back({"a header that counts no blocks at all", headerCounts(3),
+                     {}, "the header counts 3 records, but its blocks hold 0"});
+    cases.back().make = [threeRows](const String& folder) {
+        threeRows(folder);
+        PatchFile(folder + u"/c.db"_qs, [](QByteArray& d) { d[0x0E] = d[0x0F] = 0; });
+    };
+    cases.push_back({"a header that counts fewer records, as a stopped delete leaves it", headerCounts(2),
+                     [](TTable& t) {
+                         EXPECT_EQ(t.RecordCount(), 3);
+                         t.Append();
+                         t.FieldByName(u"Name"_qs)->SetAsString(u"четири"_qs);
+                         t.Post();
+                     }});
+    auto mislabelled = [](int codePage, const char* sortOrder, uint8_t sortByte) {
+        return [=](const String& folder) {
+            db::ParadoxFile::Create(folder + u"/c.db"_qs, {{u"Name"_qs, FieldKind::Alpha, 20}}, codePage);
+            PatchFile(folder + u"/c.db"_qs, [=](QByteArray& d) { PutSortOrder(d, sortOrder, sortByte); });
+        };
+    };
+    auto typesCyrillic = [](TTable& t) {
+        EXPECT_EQ(t.File()->CodePageNumber(), 1251);
+        t.Append();
+        t.FieldByName(u"Name"_qs)->SetAsString(u"Ёжик в мъгла"_qs);
+        t.Post();
+    };
+    cases.push_back({"code page 1251 under a sort order of 1252", mislabelled(1251, "ANSIINTL", 0x62), typesCyrillic});
+    cases.push_back({"code page 1251 under a sort order of 866", mislabelled(1251, "cyrr", 0xC0), typesCyrillic});
+    cases.push_back({"code page 866 under a sort order of 1251", mislabelled(866, "ancyrr", 0x8F), [](TTable& t) {
+                         EXPECT_EQ(t.File()->CodePageNumber(), 866);
+                         t.Append();
+                         t.FieldByName(u"Name"_qs)->SetAsString(u"Ёжик в тумане"_qs);
+                         t.Post();
+                     }});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SampleCopy folder;
+        c.make(folder.Folder());
+        const QByteArray before = folder.Bytes(u"c.db"_qs);
+        TTable t;
+        t.SetDatabaseName(folder.Folder());
+        t.SetTableName(u"c.db"_qs);
+        if (c.refusal) {
+            try {
+                t.Open();
+                ADD_FAILURE() << "opened";
+            } catch (const EDatabaseError& e) {
+                EXPECT_TRUE(e.Message().contains(u"c.db"_qs) && e.Message().contains(String::fromUtf8(c.refusal))) << e.what();
+            }
+            EXPECT_EQ(folder.Bytes(u"c.db"_qs), before);
+            continue;
+        }
+        t.Open();
+        c.check(t);
+        if (t.RecordCount() == 0) continue;
+        // What the check wrote reads back the same after opening again.
+        t.Last();
+        const String last = t.Fields(t.FieldCount() - 1)->AsString();
+        const int count = t.RecordCount();
+        t.Close();
+        EXPECT_EQ(CheckInvariants(folder.Path(u"c.db"_qs)), String());
+        t.Open();
+        EXPECT_EQ(t.RecordCount(), count);
+        t.Last();
+        EXPECT_EQ(t.Fields(t.FieldCount() - 1)->AsString(), last);
+    }
+}

@@ -1,0 +1,317 @@
+// A change stopped at any of its writes (the process killed there, a write cut at a page
+// boundary) or failing at any of them (a full disk) leaves a table that opens, holds every change
+// acknowledged before it and nothing half made, and takes the next change.
+#include "TestSupport.h"
+
+#include "../harness/FileSizeLimit.h"
+#include "Catalogues.h"
+#include "db/FileWrites.h"
+
+#include <functional>
+
+using db::FieldKind;
+
+namespace {
+
+// Counts the engine's file calls and makes the n-th go wrong: a stop fails it and every call
+// after it (nothing more reaches the disk, as when the process is killed), a tear first puts the
+// write's bytes up to the next 4 KB page boundary on disk, a failure fails that call alone.
+class WriteFaults {
+public:
+    enum Mode { Count, Stop, Tear, Fail };
+    WriteFaults(Mode mode, int at) : mode_(mode), at_(at)
+    {
+        db::SetWriteHook([this](db::FileOp op, int, qsizetype offset, qsizetype length) {
+            return Verdict(op, offset, length);
+        });
+    }
+    ~WriteFaults() { db::SetWriteHook({}); }
+    WriteFaults(const WriteFaults&) = delete;
+    WriteFaults& operator=(const WriteFaults&) = delete;
+    int Calls() const { return int(tearable_.size()); }
+    bool Tearable(int call) const { return tearable_[size_t(call - 1)]; }
+
+private:
+    static qsizetype PageEnd(qsizetype offset) { return (offset / 4096 + 1) * 4096; }
+    db::WriteVerdict Verdict(db::FileOp op, qsizetype offset, qsizetype length)
+    {
+        tearable_.push_back(op == db::FileOp::Write && PageEnd(offset) < offset + length);
+        const int call = Calls();
+        if (mode_ == Count || call < at_) return {};
+        if (call > at_) return mode_ == Fail ? db::WriteVerdict{} : db::WriteVerdict{EIO, 0};
+        if (mode_ == Fail) return {ENOSPC, 0};
+        return {EIO, mode_ == Tear && Tearable(call) ? PageEnd(offset) - offset : 0};
+    }
+    Mode mode_;
+    int at_;
+    std::vector<bool> tearable_;
+};
+
+const char* ModeName(WriteFaults::Mode mode)
+{
+    switch (mode) {
+    case WriteFaults::Stop: return "stopped";
+    case WriteFaults::Tear: return "torn";
+    case WriteFaults::Fail: return "failed";
+    default: return "counted";
+    }
+}
+
+// Folders of the sweep live in memory where the system offers it: the in-process stops need no
+// real sync, and the sweep opens and changes tables some thousand times.
+String ScratchRoot() { return QDir(u"/dev/shm"_qs).exists() ? u"/dev/shm"_qs : QDir::tempPath(); }
+
+class Folder {
+public:
+    Folder() : dir_(ScratchRoot() + u"/tables-XXXXXX"_qs) {}
+    String Path() const { return dir_.path(); }
+    String File(const String& name) const { return dir_.filePath(name); }
+    void CopyFrom(const Folder& other) const
+    {
+        for (const String& f : QDir(other.Path()).entryList(QDir::Files)) QFile::copy(other.File(f), File(f));
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+void Open(TTable& t, const String& folder, const String& table)
+{
+    t.SetDatabaseName(folder);
+    t.SetTableName(table);
+    t.Open();
+}
+
+using Records = std::vector<std::string>;
+
+// Every record of the table as "value|value|...", in table order.
+Records Rows(const String& folder, const String& table)
+{
+    TTable t;
+    Open(t, folder, table);
+    Records rows;
+    for (int r = 1; r <= t.RecordCount(); ++r) {
+        t.SetRecNo(r);
+        QStringList values;
+        for (int f = 0; f < t.FieldCount(); ++f) values << t.Fields(f)->AsString();
+        rows.push_back(values.join(u'|').toStdString());
+    }
+    return rows;
+}
+
+String Memo(int length, char16_t letter)
+{
+    String text;
+    for (int i = 0; i < length; ++i) text += QChar(char16_t(letter + i % 16));
+    return text;
+}
+
+void Insert(TTable& t, const String& name, const String& memo)
+{
+    t.Append();
+    t.FieldByName(u"Name"_qs)->SetAsString(name);
+    t.FieldByName(u"Memo"_qs)->SetAsString(memo);
+    t.Post();
+}
+
+// A table of 10 records to a block; `rows` records, then the records numbered in `deleted`
+// (as RecNo at the time) deleted.
+std::function<void(const String&)> Rows10(int rows, std::vector<int> deleted = {})
+{
+    return [rows, deleted](const String& folder) {
+        db::ParadoxFile::Create(folder + u"/t.db"_qs, {{u"Name"_qs, FieldKind::Alpha, 180}, {u"Memo"_qs, FieldKind::Memo, 20}}, 1251);
+        TTable t;
+        Open(t, folder, u"t.db"_qs);
+        for (int i = 1; i <= rows; ++i) Insert(t, u"запис %1"_qs.arg(i), Memo(i * 7, u'а'));
+        for (int recNo : deleted) {
+            t.SetRecNo(recNo);
+            t.Delete();
+        }
+    };
+}
+
+struct Scenario {
+    const char* what;
+    const char* table;
+    std::function<void(const String&)> prepare;  // makes the table in the folder
+    std::function<void(TTable&)> change;         // the change as the program makes it
+    bool byPost;                                 // a failed change is tried again with Post (else Delete)
+};
+
+void Delete(TTable& t, int recNo)
+{
+    t.SetRecNo(recNo);
+    t.Delete();
+}
+
+const Scenario kScenarios[] = {
+    {"insert into a block with room", "t.db", Rows10(12), [](TTable& t) { Insert(t, u"нов"_qs, Memo(40, u'к')); }, true},
+    {"insert starting a block at the end of the file", "t.db", Rows10(10),
+     [](TTable& t) { Insert(t, u"нов"_qs, Memo(40, u'к')); }, true},
+    {"insert starting a block from the free list", "t.db", Rows10(20, {20, 19, 18, 17, 16, 15, 14, 13, 12, 11}),
+     [](TTable& t) { Insert(t, u"нов"_qs, Memo(40, u'к')); }, true},
+    {"insert with a memo over three pages", "t.db", Rows10(3),
+     [](TTable& t) { Insert(t, u"нов"_qs, Memo(9000, u'К')); }, true},
+    {"edit with a new memo", "t.db", Rows10(12),
+     [](TTable& t) {
+         t.SetRecNo(5);
+         t.Edit();
+         t.FieldByName(u"Name"_qs)->SetAsString(u"променен"_qs);
+         t.FieldByName(u"Memo"_qs)->SetAsString(Memo(3000, u'п'));
+         t.Post();
+     },
+     true},
+    {"delete inside a block", "t.db", Rows10(12), [](TTable& t) { Delete(t, 3); }, false},
+    {"delete the only record of the last block", "t.db", Rows10(11), [](TTable& t) { Delete(t, 11); }, false},
+    {"delete the only record of the first block", "t.db", Rows10(12, {1, 1, 1, 1, 1, 1, 1, 1, 1}),
+     [](TTable& t) { Delete(t, 1); }, false},
+    {"delete the table's last record", "t.db", Rows10(1), [](TTable& t) { Delete(t, 1); }, false},
+    {"the invoice counter written back", "Firm.db", [](const String& folder) { catalogues::Make(folder); },
+     [](TTable& t) {
+         t.SetRecNo(1);
+         t.Edit();
+         t.FieldByName(u"Фактура №"_qs)->SetAsString(u"0000000042"_qs);
+         t.Post();
+     },
+     true},
+};
+
+void NextChange(const String& folder, const String& table)
+{
+    TTable t;
+    Open(t, folder, table);
+    t.Append();
+    t.Fields(0)->SetAsString(u"следващ"_qs);
+    t.Post();
+}
+
+String MemoFile(const String& folder, const String& table)
+{
+    const String mb = folder + u'/' + QFileInfo(table).completeBaseName() + u".mb"_qs;
+    const String upper = folder + u'/' + QFileInfo(table).completeBaseName() + u".MB"_qs;
+    return QFile::exists(mb) ? mb : upper;
+}
+
+}  // namespace
+
+TEST(InterruptedChanges, EveryWriteOfEveryChange)
+{
+    for (const Scenario& s : kScenarios) {
+        SCOPED_TRACE(s.what);
+        const String table = String::fromUtf8(s.table);
+        Folder made;
+        s.prepare(made.Path());
+        const Records before = Rows(made.Path(), table);
+        Records after;
+        int calls = 0;
+        std::vector<bool> tearable;
+        {
+            Folder f;
+            f.CopyFrom(made);
+            WriteFaults count(WriteFaults::Count, 0);
+            {
+                TTable t;
+                Open(t, f.Path(), table);
+                s.change(t);
+            }
+            calls = count.Calls();
+            for (int call = 1; call <= calls; ++call) tearable.push_back(count.Tearable(call));
+            after = Rows(f.Path(), table);
+        }
+        ASSERT_NE(before, after);
+        for (int at = 1; at <= calls; ++at)
+            for (auto mode : {WriteFaults::Stop, WriteFaults::Tear, WriteFaults::Fail})
+                for (bool dropIt : {false, true}) {
+                    if ((mode == WriteFaults::Tear && !tearable[size_t(at - 1)]) || (mode != WriteFaults::Fail && dropIt))
+                        continue;
+                    SCOPED_TRACE(::testing::Message() << ModeName(mode) << " at call " << at << " of " << calls
+                                                      << (dropIt ? ", then dropped" : ""));
+                    Folder f;
+                    f.CopyFrom(made);
+                    Records held;
+                    {
+                        WriteFaults faults(mode, at);
+                        TTable t;
+                        Open(t, f.Path(), table);
+                        EXPECT_THROW(s.change(t), EDatabaseError);
+                        if (mode == WriteFaults::Fail) {
+                            // The same session goes on: the change tried again is stored once, a
+                            // dropped one not at all.
+                            if (!dropIt) {
+                                s.byPost ? t.Post() : t.Delete();
+                                held = after;
+                            } else {
+                                t.Cancel();
+                                held = before;
+                            }
+                        }
+                    }
+                    const String db = f.File(table), mb = MemoFile(f.Path(), table);
+                    EXPECT_EQ(CheckMemoClaims(mb), String());
+                    if (mode == WriteFaults::Fail) {
+                        EXPECT_EQ(Rows(f.Path(), table), held);
+                    } else {
+                        held = Rows(f.Path(), table);
+                        EXPECT_TRUE(held == before || held == after) << ::testing::PrintToString(held);
+                    }
+                    NextChange(f.Path(), table);
+                    Records next = Rows(f.Path(), table);
+                    ASSERT_EQ(next.size(), held.size() + 1);
+                    EXPECT_TRUE(next.back().starts_with("следващ|")) << next.back();
+                    next.pop_back();
+                    EXPECT_EQ(next, held);
+                    EXPECT_EQ(CheckInvariants(db), String());
+                    EXPECT_EQ(CheckMemoClaims(mb), String());
+                }
+    }
+}
+
+TEST(InterruptedChanges, AFullDiskRefusesThePostUntilThereIsRoom)
+{
+    struct Case {
+        const char* what;
+        int memoLength;  // 0: no memo; the .DB is what cannot grow
+        bool dropped;    // Cancel and go on instead of posting again
+    };
+    const Case cases[] = {
+        {"a new block, posted again", 0, false},
+        {"a new block, dropped", 0, true},
+        {"a memo, posted again", 5000, false},
+        {"a memo, dropped", 5000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder f;
+        Rows10(10)(f.Path());
+        const Records before = Rows(f.Path(), u"t.db"_qs);
+        TTable t;
+        Open(t, f.Path(), u"t.db"_qs);
+        t.Append();
+        t.FieldByName(u"Name"_qs)->SetAsString(u"пълен диск"_qs);
+        t.FieldByName(u"Memo"_qs)->SetAsString(Memo(c.memoLength, u'д'));
+        {
+            // The file that must grow is full: the .DB for a new block, the .MB for a memo.
+            FileSizeLimit limit(QFileInfo(f.File(c.memoLength ? u"t.mb"_qs : u"t.db"_qs)).size());
+            try {
+                t.Post();
+                ADD_FAILURE() << "posted on a full disk";
+            } catch (const EDatabaseError& e) {
+                EXPECT_TRUE(e.Message().contains(u"t.db"_qs) && e.Message().contains(u"File too large"_qs)) << e.what();
+            }
+        }
+        EXPECT_EQ(t.State(), dsInsert);
+        EXPECT_EQ(Rows(f.Path(), u"t.db"_qs), before);
+        Records expected = before;
+        if (c.dropped) {
+            t.Cancel();
+            Insert(t, u"след отказа"_qs, {});
+            expected.push_back("след отказа|");
+        } else {
+            t.Post();
+            expected.push_back((u"пълен диск|"_qs + Memo(c.memoLength, u'д')).toStdString());
+        }
+        t.Close();
+        EXPECT_EQ(Rows(f.Path(), u"t.db"_qs), expected);
+        EXPECT_EQ(CheckInvariants(f.File(u"t.db"_qs)), String());
+    }
+}
