@@ -3,8 +3,8 @@
 // acknowledged before it and nothing half made, and takes the next change.
 #include "TestSupport.h"
 
-#include "../harness/FileSizeLimit.h"
 #include "Catalogues.h"
+#include "FileSizeLimit.h"
 #include "db/FileWrites.h"
 
 #include <functional>
@@ -130,6 +130,40 @@ std::function<void(const String&)> Rows10(int rows, std::vector<int> deleted = {
     };
 }
 
+// A keyed table (a leading long integer key) of 10 records to a block, holding the keys given.
+std::function<void(const String&)> Keyed(std::vector<int> keys)
+{
+    return [keys](const String& folder) {
+        const String path = folder + u"/k.db"_qs;
+        db::ParadoxFile::Create(path, {{u"Id"_qs, FieldKind::Long}, {u"Name"_qs, FieldKind::Alpha, 180}, {u"Memo"_qs, FieldKind::Memo, 20}}, 1251);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray d = f.readAll();
+        d[0x04] = 0;  // a keyed data file
+        d[0x23] = 1;  // one key field
+        f.seek(0);
+        f.write(d);
+        f.close();
+        TTable t;
+        Open(t, folder, u"k.db"_qs);
+        for (int key : keys) {
+            t.Append();
+            t.FieldByName(u"Id"_qs)->SetAsString(String::number(key));
+            t.FieldByName(u"Name"_qs)->SetAsString(u"запис %1"_qs.arg(key));
+            t.Post();
+        }
+    };
+}
+
+void InsertKey(TTable& t, int key)
+{
+    t.Append();
+    t.FieldByName(u"Id"_qs)->SetAsString(String::number(key));
+    t.FieldByName(u"Name"_qs)->SetAsString(u"нов"_qs);
+    t.FieldByName(u"Memo"_qs)->SetAsString(Memo(30, u'к'));
+    t.Post();
+}
+
 struct Scenario {
     const char* what;
     const char* table;
@@ -166,6 +200,11 @@ const Scenario kScenarios[] = {
     {"delete the only record of the first block", "t.db", Rows10(12, {1, 1, 1, 1, 1, 1, 1, 1, 1}),
      [](TTable& t) { Delete(t, 1); }, false},
     {"delete the table's last record", "t.db", Rows10(1), [](TTable& t) { Delete(t, 1); }, false},
+    {"keyed: insert inside a block with room", "k.db", Keyed({10, 20, 30, 40, 50, 60, 70, 80, 90}),
+     [](TTable& t) { InsertKey(t, 55); }, true},
+    {"keyed: insert into a full block, which splits", "k.db", Keyed({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}),
+     [](TTable& t) { InsertKey(t, 55); }, true},
+    {"keyed: delete inside a block", "k.db", Keyed({10, 20, 30, 40}), [](TTable& t) { Delete(t, 2); }, false},
     {"the invoice counter written back", "Firm.db", [](const String& folder) { catalogues::Make(folder); },
      [](TTable& t) {
          t.SetRecNo(1);
@@ -181,7 +220,8 @@ void NextChange(const String& folder, const String& table)
     TTable t;
     Open(t, folder, table);
     t.Append();
-    t.Fields(0)->SetAsString(u"следващ"_qs);
+    if (TField* key = t.FindField(u"Id"_qs)) key->SetAsString(u"1000"_qs);  // last in a keyed table
+    (t.FindField(u"Name"_qs) ? t.FindField(u"Name"_qs) : t.Fields(0))->SetAsString(u"следващ"_qs);
     t.Post();
 }
 
@@ -257,10 +297,13 @@ TEST(InterruptedChanges, EveryWriteOfEveryChange)
                     NextChange(f.Path(), table);
                     Records next = Rows(f.Path(), table);
                     ASSERT_EQ(next.size(), held.size() + 1);
-                    EXPECT_TRUE(next.back().starts_with("следващ|")) << next.back();
+                    EXPECT_NE(next.back().find("следващ|"), std::string::npos) << next.back();
                     next.pop_back();
                     EXPECT_EQ(next, held);
-                    EXPECT_EQ(CheckInvariants(db), String());
+                    if (table == u"k.db")
+                        EXPECT_EQ(CheckPrimaryIndex(db, f.File(u"k.px"_qs)), String());
+                    else
+                        EXPECT_EQ(CheckInvariants(db), String());
                     EXPECT_EQ(CheckMemoClaims(mb), String());
                 }
     }

@@ -17,7 +17,8 @@ protected:
         FormatSettings().DecimalSeparator = u'.';
         db::ParadoxFile::Create(dir.Path(u"names.db"_qs),
                                 {{u"Име"_qs, FieldKind::Alpha, 20}, {u"Идент №"_qs, FieldKind::Alpha, 10},
-                                 {u"Брой"_qs, FieldKind::Long}, {u"Цена"_qs, FieldKind::Number}},
+                                 {u"Брой"_qs, FieldKind::Long}, {u"Цена"_qs, FieldKind::Number},
+                                 {u"Описание"_qs, FieldKind::Memo, 15}},
                                 1251);
         Open(t, u"NAMES.DB"_qs);
         const char16_t* names[] = {u"Петър", u"Иван", u"O'Brien", u"иван", u"Иванов", u"Яна"};
@@ -28,6 +29,7 @@ protected:
             t.FieldByName(u"Идент №"_qs)->SetAsString(String::number(100 + n));
             t.FieldByName(u"Брой"_qs)->SetAsString(String::number(n++));
             t.FieldByName(u"Цена"_qs)->SetAsString(u"7.9"_qs);
+            t.FieldByName(u"Описание"_qs)->SetAsString(u"Стока на "_qs + String::fromUtf16(name));  // longer than the leader
             t.Post();
         }
         t.First();
@@ -66,6 +68,7 @@ TEST_F(Table, LocateFindsTextByItsBeginningAndNumbersByTheirWholeValue)
     const Case cases[] = {
         {u"Име", u"ив", 2},  {u"Име", u"ИВАНО", 5}, {u"Име", u"o'b", 3}, {u"Име", u"zzz", 0},
         {u"Брой", u"4", 5},  {u"Брой", u"Ив", 0},   {u"Цена", u"7.9", 1},
+        {u"Описание", u"стока на и", 2}, {u"Описание", u"СТОКА НА ЯНА", 6}, {u"Описание", u"на", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(String::fromUtf16(c.typed).toStdString());
@@ -137,7 +140,7 @@ TEST_F(Table, RecordNumbersFieldsAndColumns)
         EXPECT_TRUE(e.Message().contains(u"NAMES.DB"_qs) && e.Message().contains(u"Фирма"_qs)) << e.what();
     }
     t.FieldByName(u"цена"_qs)->SetIndex(0);
-    EXPECT_EQ(t.FieldNames().join(u'|'), u"Цена|Име|Идент №|Брой"_qs);
+    EXPECT_EQ(t.FieldNames().join(u'|'), u"Цена|Име|Идент №|Брой|Описание"_qs);
     EXPECT_EQ(t.Fields(0)->FieldName(), u"Цена"_qs);
     EXPECT_EQ(t.CellText(0, 1), u"Петър"_qs);
 
@@ -148,7 +151,7 @@ TEST_F(Table, RecordNumbersFieldsAndColumns)
     EXPECT_EQ(closes, 1);
     EXPECT_THROW(t.Refresh(), EDatabaseError);
     t.Open();
-    EXPECT_EQ(t.FieldNames().join(u'|'), u"Име|Идент №|Брой|Цена"_qs);  // the order lasts until close
+    EXPECT_EQ(t.FieldNames().join(u'|'), u"Име|Идент №|Брой|Цена|Описание"_qs);  // the order lasts until close
 }
 
 TEST_F(Table, EditingPostingAndDropping)

@@ -2,6 +2,7 @@
 // changes are in place, and tables the engine must not change stay untouched.
 #include "TestSupport.h"
 
+#include "FileSizeLimit.h"
 #include "rtl/SysUtils.h"
 
 #include <sys/wait.h>
@@ -149,6 +150,12 @@ TEST_F(Writing, DeletingKeepsTheChainAndTheOrder)
         t.Delete();
         expected.erase(expected.begin() + recNo - 1);
         ASSERT_EQ(CheckInvariants(dir.Path(u"rows.db"_qs)), String()) << "after deleting row " << recNo;
+        // Read back in the same session (records moved between blocks are found where they are now).
+        ASSERT_EQ(t.RecordCount(), int(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            t.SetRecNo(int(i) + 1);
+            ASSERT_EQ(t.FieldByName(u"Name"_qs)->AsString(), expected[i]) << "after deleting row " << recNo;
+        }
     }
     t.Close();
     Open(t, u"rows.db"_qs);
@@ -409,5 +416,39 @@ TEST_F(Writing, PicturesRecordCountsAndCodePagesReadAsWritten)
         EXPECT_EQ(t.RecordCount(), count);
         t.Last();
         EXPECT_EQ(t.Fields(t.FieldCount() - 1)->AsString(), last);
+    }
+}
+
+TEST_F(Writing, EveryChangeMovesTheChangeCounterAndAFailedOneLeavesIt)
+{
+    db::ParadoxFile::Create(dir.Path(u"n.db"_qs), {{u"Name"_qs, FieldKind::Alpha, 200}}, 1251);  // 10 rows a block
+    PatchFile(dir.Path(u"n.db"_qs), [](QByteArray& d) { d[0x2D] = char(0xFE); });
+    TTable t;
+    Open(t, u"n.db"_qs);
+    auto insert = [&t] {
+        t.Append();
+        t.FieldByName(u"Name"_qs)->SetAsString(u"ред"_qs);
+        t.Post();
+    };
+    auto counter = [this] { return uint8_t(dir.Bytes(u"n.db"_qs)[0x2D]); };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        uint8_t counter;  // after it
+    };
+    const Step steps[] = {
+        {"an insert", insert, 0xFF},
+        {"an edit (wraps past 0 and 1)", [&t] { t.Edit(); t.FieldByName(u"Name"_qs)->SetAsString(u"друг"_qs); t.Post(); }, 2},
+        {"nine inserts", [&] { for (int i = 0; i < 9; ++i) insert(); }, 11},
+        {"an insert on a full disk", [&] {
+             const FileSizeLimit full(QFileInfo(dir.Path(u"n.db"_qs)).size());
+             EXPECT_THROW(insert(), EDatabaseError);
+             t.Cancel();
+         }, 11},
+        {"a delete", [&t] { t.Delete(); }, 12},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        EXPECT_EQ(counter(), s.counter) << s.what;
     }
 }
