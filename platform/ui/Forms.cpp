@@ -19,6 +19,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <cerrno>
 
 // ---- the Qt application --------------------------------------------------------------------
 
@@ -26,9 +27,10 @@ void EnsureQtApplication()
 {
     if (QCoreApplication::instance())
         return;
+    // The program's own name: desktops group windows by it, so the installer's windows are not
+    // taken for the program's.
     static int argc = 1;
-    static char name[] = "Tallora2007.exe";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = {program_invocation_name, nullptr};
     auto* app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false);
     // A window shows its caption alone. Qt puts the application's name in place of an empty one;
