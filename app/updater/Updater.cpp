@@ -24,6 +24,8 @@ const String kPreviousProgramFile = kInstallFolder + u"Tallora2007old.exe"_s;
 const String kDownloadSuffix = u".download"_s;
 constexpr char kAgent[] = "Tallora Updater";
 constexpr DWORD kBlockSize = 1024;
+// How much of a download is gathered before it is written to the file.
+constexpr size_t kWriteSize = 256 * 1024;
 // The longest version text taken from the server; a longer answer is no version text.
 constexpr qsizetype kVersionTextLimit = 64;
 
@@ -257,18 +259,26 @@ bool TUpdateI::IsTheAnnouncedNewerBuild(const String& download) const
 bool TUpdateI::Download(void* request, const String& fileName)
 {
     TFileStream file(fileName, fmCreate);
-    char block[kBlockSize];
+    // The blocks are read one after the other into one fixed buffer, which goes to the file
+    // whenever it cannot take another block: few large writes instead of many small ones.
+    std::vector<char> buffer(kWriteSize);
+    size_t filled = 0;
     int64_t written = 0;
     for (;;) {
         DWORD got = 0;
-        if (!InternetReadFile(request, block, kBlockSize, &got))
+        if (!InternetReadFile(request, buffer.data() + filled, kBlockSize, &got))
             return false;
         if (got == 0)
             break;
-        file.Write(block, got);
+        filled += got;
+        if (buffer.size() - filled < kBlockSize) {
+            file.Write(buffer.data(), int64_t(filled));
+            filled = 0;
+        }
         written += got;
         ShowProgress(written);
     }
+    file.Write(buffer.data(), int64_t(filled));
     file.Flush();
     const bool complete = written == CGauge1->MaxValue();
     // Below one kilobyte there are no whole kilobytes to count: the caption reads 0% until the end.

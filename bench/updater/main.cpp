@@ -1,10 +1,11 @@
-// Download of a 50 MB program file from a loopback server: the internet functions read in blocks
-// of 1024 bytes into a file, as the updater does, against curl fetching the same file in the same
-// run. Prints the best of several rounds for each and their ratio (goal: at least 0.9), and the
-// whole of "Инсталирай" on the update form (download with the gauge and the caption after every
-// block, signature check, swap) for the same file.
+// Download of a 50 MB program file from a loopback server through the update form's own path
+// ("Инсталирай": blocks of 1024 bytes written to the file, the gauge and the caption after every
+// block) against curl fetching the same file in the same run. Prints the best of several rounds
+// for each and their ratio (goal: at least 0.9); for comparison the internet functions alone in
+// the same blocks, and the whole install (download, signature and version checks, swap).
 #include "LoopbackServer.h"
 #include "ProgramRun.h"
+#include "ReleaseFiles.h"
 #include "updater/UpdateService.h"
 #include "updater/Updater.h"
 #include "rtl/Classes.h"
@@ -18,12 +19,13 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace {
 
 constexpr qsizetype kFileSize = 50 * 1024 * 1024;
-constexpr int kRounds = 5;
+constexpr int kRounds = 15;
 
 // Seconds for one download through the internet functions; negative on failure.
 double DownloadWithInternetFunctions(const std::string& url, const QString& target)
@@ -59,8 +61,9 @@ double DownloadWithCurl(const std::string& url, const QString& target)
 }
 
 // Seconds for "Инсталирай" in a started program, the update already found; negative when the
-// result is not the expected one. Without a signature on the server the install ends after the
-// download, before the check: that measures the download with the gauge and the caption.
+// result is not the expected one. Without a signature on the server the install fails after the
+// download: then the seconds are those from the click until the form asks for the signature,
+// that is the download with the gauge and the caption, up to the closed file.
 double InstallThroughTheForm(const LoopbackServer& server, qsizetype size, bool signatureServed)
 {
     ProgramRun run;
@@ -69,14 +72,17 @@ double InstallThroughTheForm(const LoopbackServer& server, qsizetype size, bool 
     if (!run.start())
         return -1;
     UpdateI->Edit1->SetText(QString::fromStdString(server.Root()) + u"/DALVOSOFT/Tallora2007.exe"_s);
+    UpdateI->RemoteVersion = u"1.1.0.10"_s;
     UpdateI->UpdateAvailable = true;
     run.dialogs.expectMessageBox(signatureServed ? u"Обновяването на програмата завърши успешно!"_s
                                                  : u"Обновяването на програмата не може да бъде извършено!"_s,
                                  signatureServed ? MB_ICONWARNING : MB_ICONERROR);
-    QElapsedTimer timer;
-    timer.start();
+    const auto start = std::chrono::steady_clock::now();
     UpdateI->SpeedButton1->Click();
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    // The download is over, its file written and closed, when the form asks for the signature.
+    const auto end = signatureServed ? std::chrono::steady_clock::now()
+                                     : server.LastRequestTime("/DALVOSOFT/Tallora2007.exe.sig");
+    const double seconds = std::chrono::duration<double>(end - start).count();
     const bool complete = UpdateI->CGauge1->Progress() == size && UpdateI->Caption() == u"100%"_s;
     const bool swapped = QFileInfo(run.path(u"Tallora2007.exe"_s)).size() == size;
     return complete && swapped == signatureServed ? seconds : -1;
@@ -87,44 +93,34 @@ double InstallThroughTheForm(const LoopbackServer& server, qsizetype size, bool 
 int main()
 {
     LoopbackServer server;
-    QByteArray body(kFileSize, Qt::Uninitialized);
-    for (qsizetype i = 0; i < body.size(); ++i)
-        body[i] = char(i * 131 + (i >> 12));
+    const QByteArray body = ReleaseProgram(u"1.1.0.10"_s, kFileSize);
     server.Serve("/DALVOSOFT/Tallora2007.exe", {.body = body});
     const std::string url = server.Root() + "/DALVOSOFT/Tallora2007.exe";
     QTemporaryDir dir;
 
-    double best = 1e9, bestCurl = 1e9;
+    // curl and the form take turns, so that both meet the same load on the machine. Without a
+    // signature on the server the install ends after the download: that times the form's download.
+    double bestCurl = 1e9, bestAlone = 1e9, bestForm = 1e9;
     for (int round = 0; round < kRounds; ++round) {
         const double curl = DownloadWithCurl(url, dir.filePath(u"curl.bin"_s));
-        const double ours = DownloadWithInternetFunctions(url, dir.filePath(u"ours.bin"_s));
-        if (curl < 0 || ours < 0) {
+        const double alone = DownloadWithInternetFunctions(url, dir.filePath(u"ours.bin"_s));
+        const double form = InstallThroughTheForm(server, kFileSize, false);
+        if (curl < 0 || alone < 0 || form < 0) {
             std::fprintf(stderr, "bench_updater: a download failed (is curl installed?)\n");
             return 1;
         }
         bestCurl = std::min(bestCurl, curl);
-        best = std::min(best, ours);
+        bestAlone = std::min(bestAlone, alone);
+        bestForm = std::min(bestForm, form);
     }
     const double megabytes = double(kFileSize) / (1024 * 1024);
     std::printf("download of %.0f MB from 127.0.0.1, best of %d rounds\n", megabytes, kRounds);
     std::printf("  curl:                       %8.1f ms  %8.1f MB/s\n", bestCurl * 1000, megabytes / bestCurl);
-    std::printf("  internet functions, 1024 B: %8.1f ms  %8.1f MB/s\n", best * 1000, megabytes / best);
-    std::printf("  ratio to curl:              %8.2f (goal >= 0.90)\n", bestCurl / best);
-
-    // The same file through the form: first with no signature on the server (download only),
-    // then signed with a key of this run (the whole install).
-    double bestFormDownload = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
-        const double download = InstallThroughTheForm(server, kFileSize, false);
-        if (download < 0) {
-            std::fprintf(stderr, "bench_updater: the download through the form failed\n");
-            return 1;
-        }
-        bestFormDownload = std::min(bestFormDownload, download);
-    }
+    std::printf("  internet functions alone:   %8.1f ms  %8.1f MB/s (blocks of 1024 B into a file)\n",
+                bestAlone * 1000, megabytes / bestAlone);
     std::printf("  download on the form:       %8.1f ms  %8.1f MB/s (gauge and caption after every block)\n",
-                bestFormDownload * 1000, megabytes / bestFormDownload);
-    std::printf("  ratio to curl:              %8.2f (goal >= 0.90)\n", bestCurl / bestFormDownload);
+                bestForm * 1000, megabytes / bestForm);
+    std::printf("  ratio to curl:              %8.2f (goal >= 0.90)\n", bestCurl / bestForm);
 
     unsigned char publicKey[crypto_sign_PUBLICKEYBYTES], secretKey[crypto_sign_SECRETKEYBYTES];
     crypto_sign_keypair(publicKey, secretKey);

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <limits>
 
@@ -88,7 +89,9 @@ Currency Currency::FromInt(int64_t whole)
 
 Currency Currency::FromDouble(double value)
 {
-    const long double scaled = std::nearbyintl(static_cast<long double>(value) * kScale);
+    // Round to nearest, ties to even (the default rounding mode); rintl rather than nearbyintl,
+    // which saves and restores the floating-point state on every call.
+    const long double scaled = std::rintl(static_cast<long double>(value) * kScale);
     if (!std::isfinite(value) || scaled >= 9223372036854775807.0L || scaled < -9223372036854775808.0L)
         throw EOverflow(u"Amount out of range: "_s + FloatToStr(value));
     return Currency(static_cast<int64_t>(scaled));
@@ -264,18 +267,29 @@ Currency StrToCurr(const String& text)
 
 String CurrToStr(Currency value)
 {
+    // Digits written from the right into one buffer: the updater's caption calls this once per
+    // block of a download.
+    char16_t text[32];
+    qsizetype start = std::size(text);
     const int64_t raw = value.Raw();
-    const bool negative = raw < 0;
-    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
-    String text = String::number(magnitude / Currency::kScale);
+    const uint64_t magnitude = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
+    uint64_t whole = magnitude / Currency::kScale;
     uint64_t fraction = magnitude % Currency::kScale;
     if (fraction != 0) {
-        String decimals = String::number(fraction).rightJustified(4, u'0');
-        while (decimals.endsWith(u'0'))
-            decimals.chop(1);
-        text += FormatSettings().DecimalSeparator + decimals;
+        int decimals = 4;
+        for (; fraction % 10 == 0; fraction /= 10)
+            --decimals;
+        for (; decimals > 0; --decimals, fraction /= 10)
+            text[--start] = char16_t(u'0' + fraction % 10);
+        text[--start] = FormatSettings().DecimalSeparator.unicode();
     }
-    return negative ? u'-' + text : text;
+    do {
+        text[--start] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (raw < 0)
+        text[--start] = u'-';
+    return String(reinterpret_cast<const QChar*>(text + start), qsizetype(std::size(text)) - start);
 }
 
 // ---- Floating point ----

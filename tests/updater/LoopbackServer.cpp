@@ -96,6 +96,13 @@ std::string LoopbackServer::LastAgent() const
     return lastAgent_;
 }
 
+std::chrono::steady_clock::time_point LoopbackServer::LastRequestTime(const std::string& path) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = requestTimes_.find(path);
+    return found == requestTimes_.end() ? std::chrono::steady_clock::time_point() : found->second;
+}
+
 std::string LoopbackServer::AbsentRoot()
 {
     int port = 0;
@@ -135,6 +142,7 @@ void LoopbackServer::Answer(int connection)
     {
         std::lock_guard lock(mutex_);
         ++requests_[path];
+        requestTimes_[path] = std::chrono::steady_clock::now();
         const size_t agent = request.find("User-Agent: ");
         lastAgent_ = agent == std::string::npos ? std::string()
                                                 : request.substr(agent + 12, request.find("\r\n", agent) - agent - 12);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -37,6 +38,8 @@ public:
     int RequestCount(const std::string& path) const;
     // The User-Agent header of the last request.
     std::string LastAgent() const;
+    // When the last request for the path came in (the epoch of the steady clock when none did).
+    std::chrono::steady_clock::time_point LastRequestTime(const std::string& path) const;
 
     // The root of an address where nothing listens.
     static std::string AbsentRoot();
@@ -51,6 +54,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, Reply> replies_;
     std::map<std::string, int> requests_;
+    std::map<std::string, std::chrono::steady_clock::time_point> requestTimes_;
     std::string lastAgent_;
     std::thread thread_;
 };
