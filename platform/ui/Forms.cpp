@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTranslator>
+#include <QWindow>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,12 +28,17 @@ void EnsureQtApplication()
 {
     if (QCoreApplication::instance())
         return;
-    // The program's own name: desktops group windows by it, so the installer's windows are not
-    // taken for the program's.
     static int argc = 1;
     static char* argv[] = {program_invocation_name, nullptr};
     auto* app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false);
+    // Desktops group windows by their class, which the X11 platform takes once, from the
+    // application's name (here the program's own), when it makes its first window: one made now
+    // fixes it, so that the installer's windows are not taken for the program's.
+    if (QGuiApplication::platformName() == u"xcb"_qs) {
+        QWindow first;
+        first.create();
+    }
     // A window shows its caption alone. Qt puts the application's name in place of an empty one;
     // a blank name keeps an empty caption empty.
     QCoreApplication::setApplicationName(u" "_qs);
