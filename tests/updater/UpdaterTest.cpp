@@ -300,7 +300,6 @@ TEST_F(Updater, ATricklingServerEndsInTheFailureBoxAndTheVersionCheckFindsNothin
     expectProgramUntouched();
 
     // The version text trickles too: no version, so no update.
-    serveVersion("1.1.0.10");
     server->Serve("/DALVOSOFT/Tallora2007.txt", {.body = "1.1.0.10" + QByteArray(1000, ' '), .trickleBytesPerSecond = 20});
     run.dialogs.expectMessageBox(kCurrent, MB_ICONWARNING);
     Main->SpeedButton9->Click();
