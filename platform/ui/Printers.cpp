@@ -45,6 +45,7 @@ void TPrinter::EnsurePrinter()
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer_->setResolution(600);
     printer_->setFullPage(true);
+    printer_->setDocName(title_);
     printer_->setPageSize(QPageSize(QPageSize::A4));
     printer_->setPageOrientation(orientation_ == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (!outputFileName_.isEmpty()) {
@@ -90,6 +91,13 @@ void TPrinter::SetOrientation(TPrinterOrientation o)
         printer_->setPageOrientation(o == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
+void TPrinter::SetTitle(const String& t)
+{
+    title_ = t;
+    if (printer_)
+        printer_->setDocName(t);
+}
+
 void TPrinter::SetOutputFileName(const String& fileName)
 {
     outputFileName_ = fileName;
@@ -103,8 +111,6 @@ void TPrinter::BeginDoc()
     if (printing_)
         throw EPrinter(u"Printing in progress"_qs);
     EnsurePrinter();
-    if (!title_.isEmpty())
-        printer_->setDocName(title_);
     printing_ = true;
     try {
         // Pictures go onto the page as they are (a PDF would otherwise store them as JPEG).
@@ -158,7 +164,7 @@ void PrintPicture(const String& localPath)
     // A printer object of its own, as a separate program would have: the document's printer
     // keeps its settings.
     TPrinter printer;
-    printer.SetTitle(QFileInfo(localPath).fileName());
+    printer.SetTitle(QFileInfo(localPath).completeBaseName());
     TPrintDialog dialog(nullptr);
     dialog.SetPrinter(&printer);
     dialog.SetMinPage(1);

@@ -29,8 +29,9 @@ public:
     void Abort();
     bool Printing() const { return printing_; }
     TCanvas* Canvas();
+    // The document's name: the print dialog proposes it for a PDF file, the queue shows it.
     String Title() const { return title_; }
-    void SetTitle(const String& t) { title_ = t; }
+    void SetTitle(const String& t);
 
     // Print into this PDF file instead of the system printer (tests; empty = the system printer).
     void SetOutputFileName(const String& fileName);
