@@ -10,7 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TAtomicFile::TAtomicFile(String nativeTarget) : target_(std::move(nativeTarget)) {}
+TAtomicFile::TAtomicFile(String nativeTarget, TFileWrites writes)
+    : target_(std::move(nativeTarget)), writes_(std::move(writes))
+{
+}
 
 TAtomicFile::~TAtomicFile() { Discard(); }
 
@@ -71,6 +74,14 @@ bool TAtomicFile::Write(const char* data, qint64 count)
         errno = EBADF;
         return Fail("the file is not open");
     }
+    if (writes_.write) {
+        if (const int error = writes_.write(fd_, data, count, written_)) {
+            errno = error;
+            return Fail("cannot write");
+        }
+        written_ += count;
+        return true;
+    }
     while (count > 0) {
         const ssize_t n = ::write(fd_, data, size_t(count));
         if (n < 0 && errno == EINTR)
@@ -92,8 +103,10 @@ bool TAtomicFile::Commit()
         errno = EBADF;
         return Fail("the file is not open");
     }
-    if (::fsync(fd_) != 0)
+    if (const int error = writes_.sync ? writes_.sync(fd_) : (::fsync(fd_) == 0 ? 0 : errno)) {
+        errno = error;
         return Fail("cannot write");
+    }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)

@@ -7,10 +7,20 @@
 
 #include <QByteArray>
 
+#include <functional>
+
+// How the new content and its sync reach the disk when a caller routes them through its own
+// checked calls (the table engine does, so that its tests can make them fail); each returns 0
+// or the error number. Unset: the plain system calls.
+struct TFileWrites {
+    std::function<int(int fd, const char* data, qint64 count, qint64 offset)> write;
+    std::function<int(int fd)> sync;
+};
+
 class TAtomicFile {
 public:
     // `nativeTarget` is a local path. Nothing is created until Open().
-    explicit TAtomicFile(String nativeTarget);
+    explicit TAtomicFile(String nativeTarget, TFileWrites writes = {});
     ~TAtomicFile();  // removes the temporary file unless committed
     TAtomicFile(const TAtomicFile&) = delete;
     TAtomicFile& operator=(const TAtomicFile&) = delete;
@@ -29,7 +39,9 @@ private:
     void Discard();
 
     String target_, temp_;
+    TFileWrites writes_;
     int fd_ = -1;
+    qint64 written_ = 0;
     bool committed_ = false;
     String error_;
 };
