@@ -972,6 +972,13 @@ void ParadoxFile::Change(const std::function<void()>& body)
             MendLinks();
             Flush();
         }
+        if (keyFields_ > 0) {
+            // A keyed table's counter reaches the disk before any record moves: an index that a
+            // stop leaves behind then carries an older counter than the table, as an index out
+            // of date does for the other tools.
+            MoveCounter();
+            Flush();
+        }
         body();
         // A keyed table's new primary index goes beside the old one before the table is written,
         // so that a full disk stops the change before it touches the table, and takes the old
@@ -979,7 +986,7 @@ void ParadoxFile::Change(const std::function<void()>& body)
         std::optional<TAtomicFile> index;
         const QByteArray image = keyFields_ > 0 ? PrimaryIndexImage() : QByteArray();
         if (keyFields_ > 0 && image != pxFile_) {
-            index.emplace(pxPath_);
+            index.emplace(pxPath_, TFileWrites{WriteAt, SyncFile});  // through the checked seam too
             if (!index->Open() || !index->Write(image))
                 Fail(u"cannot write its primary index %1: %2"_qs.arg(pxPath_, index->ErrorString()));
         }
@@ -1044,15 +1051,21 @@ void ParadoxFile::MendLinks()
     mendPrev_.clear();
 }
 
+// Every change moves the change counter once, so that other writers see it.
+void ParadoxFile::MoveCounter()
+{
+    if (counterMoved_) return;
+    counterMoved_ = true;
+    Touch(kChangeCounter, 1);
+    uint8_t c = uint8_t(data_[kChangeCounter]) + 1;
+    if (c < 2) c = 2;
+    data_[kChangeCounter] = char(c);
+}
+
 void ParadoxFile::WriteCounters()
 {
+    MoveCounter();
     Touch(0, 0x64);
-    if (!counterMoved_) {  // every change moves the change counter, so that other writers see it
-        counterMoved_ = true;
-        uint8_t c = uint8_t(data_[kChangeCounter]) + 1;
-        if (c < 2) c = 2;
-        data_[kChangeCounter] = char(c);
-    }
     firstBlock_ = chain_.empty() ? 0 : chain_.front();
     PutU32(0x06, uint32_t(records_.size()));
     PutU16(0x0A, uint16_t(usedBlocks_));

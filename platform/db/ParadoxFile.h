@@ -153,6 +153,7 @@ private:
     void ReadIndexFiles();
     void MarkIndexedBy(const String& indexPath);
     void FreeBlock(int block);
+    void MoveCounter();
     void WriteCounters();
     void Lock();
     void Unlock();

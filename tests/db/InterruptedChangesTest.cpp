@@ -134,16 +134,9 @@ std::function<void(const String&)> Rows10(int rows, std::vector<int> deleted = {
 std::function<void(const String&)> Keyed(std::vector<int> keys)
 {
     return [keys](const String& folder) {
-        const String path = folder + u"/k.db"_qs;
-        db::ParadoxFile::Create(path, {{u"Id"_qs, FieldKind::Long}, {u"Name"_qs, FieldKind::Alpha, 180}, {u"Memo"_qs, FieldKind::Memo, 20}}, 1251);
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        QByteArray d = f.readAll();
-        d[0x04] = 0;  // a keyed data file
-        d[0x23] = 1;  // one key field
-        f.seek(0);
-        f.write(d);
-        f.close();
+        db::ParadoxFile::Create(folder + u"/k.db"_qs,
+                                {{u"Id"_qs, FieldKind::Long}, {u"Name"_qs, FieldKind::Alpha, 180}, {u"Memo"_qs, FieldKind::Memo, 20}},
+                                1251, 1);
         TTable t;
         Open(t, folder, u"k.db"_qs);
         for (int key : keys) {
@@ -161,6 +154,14 @@ void InsertKey(TTable& t, int key)
     t.FieldByName(u"Id"_qs)->SetAsString(String::number(key));
     t.FieldByName(u"Name"_qs)->SetAsString(u"нов"_qs);
     t.FieldByName(u"Memo"_qs)->SetAsString(Memo(30, u'к'));
+    t.Post();
+}
+
+void WriteBackCounter(TTable& t)
+{
+    t.SetRecNo(1);
+    t.Edit();
+    t.FieldByName(u"Фактура №"_qs)->SetAsString(u"0000000042"_qs);
     t.Post();
 }
 
@@ -206,13 +207,9 @@ const Scenario kScenarios[] = {
      [](TTable& t) { InsertKey(t, 55); }, true},
     {"keyed: delete inside a block", "k.db", Keyed({10, 20, 30, 40}), [](TTable& t) { Delete(t, 2); }, false},
     {"the invoice counter written back", "Firm.db", [](const String& folder) { catalogues::Make(folder); },
-     [](TTable& t) {
-         t.SetRecNo(1);
-         t.Edit();
-         t.FieldByName(u"Фактура №"_qs)->SetAsString(u"0000000042"_qs);
-         t.Post();
-     },
-     true},
+     WriteBackCounter, true},
+    {"the invoice counter written back to a keyed table", "Firm.db",
+     [](const String& folder) { catalogues::Make(folder, catalogues::Keys::AutoIncrement); }, WriteBackCounter, true},
 };
 
 void NextChange(const String& folder, const String& table)
@@ -221,7 +218,10 @@ void NextChange(const String& folder, const String& table)
     Open(t, folder, table);
     t.Append();
     if (TField* key = t.FindField(u"Id"_qs)) key->SetAsString(u"1000"_qs);  // last in a keyed table
-    (t.FindField(u"Name"_qs) ? t.FindField(u"Name"_qs) : t.Fields(0))->SetAsString(u"следващ"_qs);
+    TField* text = t.FindField(u"Name"_qs);
+    for (int f = 0; !text; ++f)
+        if (t.Fields(f)->DataType() == ftString) text = t.Fields(f);
+    text->SetAsString(u"следващ"_qs);
     t.Post();
 }
 
@@ -287,7 +287,18 @@ TEST(InterruptedChanges, EveryWriteOfEveryChange)
                         }
                     }
                     const String db = f.File(table), mb = MemoFile(f.Path(), table);
+                    const String px = f.File(QFileInfo(table).completeBaseName() + u".px"_qs);
+                    const bool keyed = QFile::exists(px);
                     EXPECT_EQ(CheckMemoClaims(mb), String());
+                    if (keyed) {
+                        // An index that does not fit the table says so: it carries an older change counter.
+                        const String misfit = CheckPrimaryIndex(db, px);
+                        if (!misfit.isEmpty()) {
+                            QFile d(db), i(px);
+                            ASSERT_TRUE(d.open(QIODevice::ReadOnly) && i.open(QIODevice::ReadOnly));
+                            EXPECT_NE(d.readAll()[0x2D], i.readAll()[0x2C]) << misfit.toStdString();
+                        }
+                    }
                     if (mode == WriteFaults::Fail) {
                         EXPECT_EQ(Rows(f.Path(), table), held);
                     } else {
@@ -300,10 +311,8 @@ TEST(InterruptedChanges, EveryWriteOfEveryChange)
                     EXPECT_NE(next.back().find("следващ|"), std::string::npos) << next.back();
                     next.pop_back();
                     EXPECT_EQ(next, held);
-                    if (table == u"k.db")
-                        EXPECT_EQ(CheckPrimaryIndex(db, f.File(u"k.px"_qs)), String());
-                    else
-                        EXPECT_EQ(CheckInvariants(db), String());
+                    EXPECT_EQ(CheckInvariants(db), String());
+                    if (keyed) EXPECT_EQ(CheckPrimaryIndex(db, px), String());
                     EXPECT_EQ(CheckMemoClaims(mb), String());
                 }
     }
