@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -900,7 +901,8 @@ void ParadoxFile::Dirty(qsizetype offset, qsizetype length)
 
 char* ParadoxFile::Touch(qsizetype offset, qsizetype length)
 {
-    undo_.push_back({step_, offset, data_.mid(offset, length), -1});
+    // Bytes the change added to the image need no keeping: undoing the growth drops them.
+    if (offset < grownFrom_) undo_.push_back({step_, offset, data_.mid(offset, length), -1});
     Dirty(offset, length);
     return data_.data() + offset;
 }
@@ -911,6 +913,7 @@ void ParadoxFile::ResizeImage(qsizetype size)
     undo_.push_back({step_, size, size < old ? data_.mid(size) : QByteArray(), old});
     data_.resize(size);
     if (size > old) {
+        grownFrom_ = std::min(grownFrom_, old);
         std::memset(data_.data() + old, 0, size_t(size - old));
         Dirty(old, size - old);
     }
@@ -964,6 +967,7 @@ void ParadoxFile::Change(const std::function<void()>& body)
     dirty_.clear();
     steps_.clear();
     step_ = written_ = 0;
+    grownFrom_ = std::numeric_limits<qsizetype>::max();
     counterMoved_ = false;
     try {
         const qsizetype full = headerSize_ + qsizetype(fileBlocks_) * blockSize_;

@@ -189,6 +189,7 @@ private:
     std::vector<Undo> undo_;  // of the change under way
     std::vector<Step> steps_;  // of the change under way, written when it is made
     int step_ = 0, written_ = 0;  // steps made; steps begun on disk
+    qsizetype grownFrom_ = 0;     // where the image grew in the change under way
     bool counterMoved_ = false;
     std::vector<Step> repair_;  // old bytes that a failed change could not write back yet
     int64_t statSize_ = 0, statMtime_ = 0;  // of the file as last read or written
