@@ -87,12 +87,14 @@ void TPanel::ApplyProps(const Props& p)
 void TPanel::SetBevelOuter(TBevelCut v)
 {
     bevelOuter_ = v;
+    AdjustSize();
     Invalidate();
 }
 
 void TPanel::SetBevelInner(TBevelCut v)
 {
     bevelInner_ = v;
+    AdjustSize();
     Invalidate();
 }
 
@@ -104,6 +106,19 @@ void TPanel::SetAutoSize(bool v)
 void TPanel::CaptionChanged()
 {
     Invalidate();
+}
+
+int TPanel::FrameWidth() const
+{
+    return borderWidth_ + (bevelOuter_ != bvNone ? bevelWidth_ : 0) + (bevelInner_ != bvNone ? bevelWidth_ : 0);
+}
+
+bool TPanel::ContentSize(int& width, int& height) const
+{
+    TWinControl::ContentSize(width, height);
+    width += FrameWidth();
+    height += FrameWidth();
+    return true;
 }
 
 // ---- TBevel --------------------------------------------------------------------------------

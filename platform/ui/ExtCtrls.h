@@ -31,9 +31,12 @@ public:
 
 protected:
     void CaptionChanged() override;
+    // Auto size keeps the frame (bevels and border) free on the right and bottom as well.
+    bool ContentSize(int& width, int& height) const override;
 
 private:
     friend class PanelPainter;
+    int FrameWidth() const;
     TBevelCut bevelOuter_ = bvRaised;
     TBevelCut bevelInner_ = bvNone;
     int bevelWidth_ = 1;

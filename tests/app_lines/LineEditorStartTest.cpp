@@ -203,6 +203,15 @@ TEST(LineEditor, HelpShowsThirteenRows)
     EXPECT_TRUE(rows[12].endsWith(u"в които не се посочва данък."_s));
 }
 
+TEST(LineEditor, TotalsPanelHasItsStoredSizeWithItsBevel)
+{
+    ProgramRun run;
+    run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s);
+    ASSERT_TRUE(run.start());
+    EXPECT_EQ(Form1->Panel1->Width(), 144);
+    EXPECT_EQ(Form1->Panel1->Height(), 62);
+}
+
 TEST(LineEditor, AsksForThePointWhenTheSystemSettingsComeBackDuringThePrompt)
 {
     ProgramRun run;

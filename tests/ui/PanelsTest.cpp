@@ -122,3 +122,38 @@ TEST_F(PanelsTest, WindowlessControlsLieBeneathWindowedOnesWhateverTheCreationOr
         delete form;
     }
 }
+
+// An auto-sized panel keeps its frame free beside its children on every side: the totals panel of
+// the line editor, its labels from 1, 1 inside a raised bevel, keeps its stored 144 x 62.
+TEST_F(PanelsTest, AnAutoSizedPanelWithABevelKeepsItsFrame)
+{
+    const struct {
+        TBevelCut outer, inner;
+        int borderWidth, frame;
+    } cases[] = {
+        {bvRaised, bvNone, 0, 1},
+        {bvNone, bvNone, 0, 0},
+        {bvLowered, bvRaised, 2, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        TForm* form = NewForm();
+        TPanel* totals = Create<TPanel>(form, {.Left = 8, .Top = 400, .Width = 144, .Height = 62, .AutoSize = true,
+                                               .BevelOuter = c.outer, .BevelInner = c.inner,
+                                               .BorderWidth = c.borderWidth, .Color = TColor(0xD3D3D3)});
+        TLabel* right = Create<TLabel>(form, {.Parent = totals, .Left = 137, .Top = 1, .Width = 6, .Height = 60,
+                                              .Caption = u" "_qs, .AutoSize = false, .Color = clBlack});
+        EXPECT_EQ(totals->Width(), 143 + c.frame);
+        EXPECT_EQ(totals->Height(), 61 + c.frame);
+        if (c.outer == bvRaised) {
+            const QImage shown = Grab(totals);
+            const QColor shadow = shown.pixelColor(2, totals->Height() - 1);  // beneath no label
+            ASSERT_NE(shadow, QColor(Qt::black));
+            EXPECT_EQ(shown.pixelColor(totals->Width() - 1, 30), shadow) << "right edge";
+            EXPECT_EQ(shown.pixelColor(140, totals->Height() - 1), shadow) << "bottom edge";
+        }
+        right->SetWidth(16);
+        EXPECT_EQ(totals->Width(), 153 + c.frame);
+        delete form;
+    }
+}
