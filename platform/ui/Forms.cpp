@@ -101,6 +101,12 @@ void FormWindow::resizeEvent(QResizeEvent* event)
     form_->WindowResized(width(), height());
 }
 
+void FormWindow::moveEvent(QMoveEvent* event)
+{
+    QScrollArea::moveEvent(event);
+    form_->WindowMoved(geometry().x(), geometry().y());
+}
+
 bool FormWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
@@ -225,6 +231,15 @@ void TForm::WindowResized(int clientWidth, int clientHeight)
     const int h = clientHeight + 2 * FrameWidth() + CaptionHeight();
     TWinControl::SetBounds(left_, top_, w, h);
     UpdateScrollArea();
+}
+
+void TForm::WindowMoved(int clientLeft, int clientTop)
+{
+    // Moved on screen (by the user): the form keeps that place, also for its next showing.
+    if (!visible_ || windowState_ != wsNormal)
+        return;
+    left_ = clientLeft - FrameWidth();
+    top_ = clientTop - FrameWidth() - CaptionHeight();
 }
 
 void TForm::ChildBoundsChanged(TControl* child)

@@ -62,6 +62,7 @@ public:
     void Activated();
     void ChildBoundsChanged(TControl* child) override;
     void WindowResized(int clientWidth, int clientHeight);
+    void WindowMoved(int clientLeft, int clientTop);
 
 protected:
     void PlaceWidget() override;

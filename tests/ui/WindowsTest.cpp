@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -158,6 +159,28 @@ TEST_F(WindowsTest, AMaximizedFormScrollsContentLargerThanTheScreen)
     EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(doc->ScrollPosition().X, 0);
     EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+}
+
+// As for a form that is only hidden, the place the user moved a window to holds for its next showing.
+TEST_F(WindowsTest, AFormTheUserMovedShowsAgainWhereTheUserLeftIt)
+{
+    TForm* form = NewForm();
+    form->SetBorderStyle(bsSizeable);
+    form->SetBounds(29, 305, 699, 430);
+    form->Show();
+    QWindow* window = form->Widget()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint moved = window->position() + QPoint(150, -200);
+    window->setPosition(moved);  // the user drags the title bar
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Left(), 179);
+    EXPECT_EQ(form->Top(), 105);
+    form->Close();
+    EXPECT_FALSE(form->Visible());
+    form->Show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Widget()->geometry().topLeft(), moved);
+    EXPECT_EQ(form->Left(), 179);
 }
 
 TEST_F(WindowsTest, AWindowShowsItsCaptionAloneAndAnEmptyCaptionStaysEmpty)
