@@ -3,6 +3,8 @@
 
 #include "Catalogues.h"
 
+#include <QRegularExpression>
+
 TEST(Catalogues, FourTablesWithTheirFieldsAndDemoRows)
 {
     for (const auto keys : {catalogues::Keys::None, catalogues::Keys::AutoIncrement}) {
@@ -59,6 +61,18 @@ TEST(Catalogues, FourTablesWithTheirFieldsAndDemoRows)
         stock.Open();
         EXPECT_EQ(stock.FieldByName(u"описание на стока/услуга"_qs)->DataType(), ftMemo);
         EXPECT_TRUE(stock.Locate(u"К-во"_qs, u"0"_qs, 0));  // one item is sold out
+
+        // The page prints "ИН по ЗДДС BG" before the VAT number: the number itself is digits only.
+        for (const String file : {u"Firm.db"_qs, u"customer.db"_qs}) {
+            TTable t;
+            t.SetDatabaseName(folder);
+            t.SetTableName(file);
+            t.Open();
+            for (t.First(); !t.Eof(); t.Next()) {
+                const String vat = t.FieldByName(u"ИН по ЗДДС BG"_qs)->Text();
+                EXPECT_TRUE(QRegularExpression(u"^[0-9]*$"_qs).match(vat).hasMatch()) << vat.toStdString();
+            }
+        }
 
         EXPECT_THROW(catalogues::Make(folder, keys), EDatabaseError);  // never overwrites
         firm.Close();
