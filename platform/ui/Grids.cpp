@@ -29,12 +29,15 @@ struct GridAxis {
             extent += Extent(i);
         return extent;
     }
+    // A cell shows in full when its content fits; the line after the last one shown may fall
+    // outside, as a grid sized to its rows plus the border's width shows them all.
+    bool Fits(int used, int space) const { return used <= space + line; }
     // The first scrolling cell that still shows `last` in full within `space`.
     int FirstShowing(int last, int space) const
     {
         int used = FixedExtent() + Extent(last);
         int first = last;
-        while (first > fixed && used + Extent(first - 1) <= space)
+        while (first > fixed && Fits(used + Extent(first - 1), space))
             used += Extent(--first);
         return first;
     }
@@ -45,7 +48,7 @@ struct GridAxis {
     {
         int used = FixedExtent();
         int n = 0;
-        while (first + n < Count() && used + Extent(first + n) <= space)
+        while (first + n < Count() && Fits(used + Extent(first + n), space))
             used += Extent(first + n++);
         return n;
     }

@@ -81,7 +81,8 @@ TEST_F(GridsTest, ScrollBarsShowOnlyWhereAllowedAndTheCellsDoNotFit)
         {"rows fit, columns do not", 5, 361, 500, ssBoth, false, true, false},
         {"rows fit, columns do not, vertical only", 5, 361, 500, ssVertical, false, false, false},
         {"rows fill the height, the columns' bar takes some of it", 19, 361, 500, ssBoth, true, true, true},
-        {"a pixel short of the rows", 19, 360, 900, ssBoth, true, false, true},
+        {"a pixel short: only the last row's own line falls outside", 19, 360, 900, ssBoth, false, false, false},
+        {"two pixels short of the rows", 19, 359, 900, ssBoth, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,6 +131,24 @@ TEST_F(GridsTest, ChoosingARowOutOfViewScrollsItInAndTheFixedRowStays)
     grid->SetCol(11);
     EXPECT_EQ(grid->LeftCol(), 11 - grid->VisibleColCount() + 1);
     EXPECT_GT(grid->LeftCol(), 1);
+}
+
+TEST_F(GridsTest, AGridSizedToItsRowsShowsThemAllAndAClickOnTheLastScrollsNothing)
+{
+    // The document's line table: a border, one header row, its height rows x (18 + 1) + 3.
+    for (int rows = 2; rows <= 26; rows += 3) {
+        SCOPED_TRACE(rows);
+        TStringGrid* grid = Create<TStringGrid>(form, {
+            .Parent = form, .Left = 8, .Top = 8, .Width = 835, .Height = rows * 19 + 3, .ColCount = 6,
+            .RowCount = rows, .FixedCols = 0, .FixedRows = 1, .DefaultRowHeight = 18,
+            .ColWidths = {49, 540, 42, 47, 72, 73}, .Options = goFixedVertLine | goFixedHorzLine | goVertLine,
+            .ScrollBars = ssNone});
+        EXPECT_EQ(grid->VisibleRowCount(), rows - 1);
+        grid->UserClick(mbLeft, 100, 2 + (rows - 1) * 19 + 9);  // inside the last row
+        EXPECT_EQ(grid->Row(), rows - 1);
+        EXPECT_EQ(grid->TopRow(), 1);
+        delete grid;
+    }
 }
 
 TEST_F(GridsTest, ClicksWheelAndEditorFollowTheScrolledRows)
