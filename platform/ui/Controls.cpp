@@ -187,14 +187,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner)
 TControl::~TControl()
 {
     DestroyComponents();
-    if (parent_) {
-        auto& siblings = parent_->controls_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-        parent_ = nullptr;
-    }
-    if (auto* wc = dynamic_cast<TWinControl*>(this))
-        for (TControl* child : wc->controls_)
-            child->parent_ = nullptr;
+    LeaveParent();
     delete filter_;
     QPointer<QWidget> widget(widget_);
     widget_ = nullptr;
@@ -263,15 +256,21 @@ void TControl::ApplyControlProps(const String& name, TWinControl* parent, std::o
         SetVisible(*visible);
 }
 
+void TControl::LeaveParent()
+{
+    if (!parent_)
+        return;
+    auto& siblings = parent_->controls_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_ = nullptr;
+}
+
 void TControl::SetParent(TWinControl* parent)
 {
     if (parent_ == parent)
         return;
-    if (parent_) {
-        auto& siblings = parent_->controls_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
     TWinControl* old = parent_;
+    LeaveParent();
     parent_ = parent;
     if (parent_)
         parent_->controls_.push_back(this);
@@ -636,7 +635,20 @@ void TControl::UserClick(TMouseButton button, int x, int y)
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
-TWinControl::~TWinControl() = default;
+// The owned components go while this control is still whole (they leave its child list). Children
+// owned elsewhere outlive it: they leave it too, and their widgets leave its widget before Qt
+// would delete them with it.
+TWinControl::~TWinControl()
+{
+    DestroyComponents();
+    while (!controls_.empty()) {
+        TControl* child = controls_.back();
+        controls_.pop_back();
+        child->parent_ = nullptr;
+        if (QWidget* w = child->Widget())
+            w->setParent(nullptr);
+    }
+}
 
 QWidget* TWinControl::ClientWidget() const
 {

@@ -183,6 +183,8 @@ private:
     void TakeAnchors();
     void FollowAnchors(int parentWidth, int parentHeight);
     QWidget* LowestWindowedSibling() const;
+    // Takes this control off its parent's child list.
+    void LeaveParent();
     QWidget* widget_ = nullptr;
     ControlEventFilter* filter_ = nullptr;
 };

@@ -131,6 +131,8 @@ TForm::TForm(TComponent* owner) : TWinControl(owner)
 
 TForm::~TForm()
 {
+    // The components go first, while the form and its window still stand.
+    DestroyComponents();
     if (Screen && Screen->ActiveForm() == this)
         Screen->SetActiveForm(nullptr);
     if (Application)
