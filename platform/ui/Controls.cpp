@@ -160,12 +160,18 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     case QEvent::FocusIn:
-        if (auto* wc = dynamic_cast<TWinControl*>(c); wc && wc->OnEnter)
-            Dispatch([&] { wc->OnEnter(wc); });
+        if (auto* wc = dynamic_cast<TWinControl*>(c)) {
+            wc->FocusChanged();
+            if (wc->OnEnter)
+                Dispatch([&] { wc->OnEnter(wc); });
+        }
         return false;
     case QEvent::FocusOut:
-        if (auto* wc = dynamic_cast<TWinControl*>(c); wc && wc->OnExit)
-            Dispatch([&] { wc->OnExit(wc); });
+        if (auto* wc = dynamic_cast<TWinControl*>(c)) {
+            wc->FocusChanged();
+            if (wc->OnExit)
+                Dispatch([&] { wc->OnExit(wc); });
+        }
         return false;
     default:
         return false;

@@ -228,6 +228,9 @@ protected:
     // A key from Qt: OnKeyDown / OnKeyPress; returns false when the key is to be dropped.
     virtual bool KeyDown(WORD& key, TShiftState shift);
     virtual bool KeyPress(wchar_t& key);
+    // The control took or lost the keyboard focus. Kinds hear their widgets through these hooks
+    // only: the hooks stop before the widget goes, when the kind's own part is gone already.
+    virtual void FocusChanged() {}
 
     std::vector<TControl*> controls_;
     int tabOrder_ = -1;

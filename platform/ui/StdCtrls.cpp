@@ -428,28 +428,8 @@ void TEdit::UserPressesKey(WORD key, TShiftState shift)
 
 // ---- TComboBox -----------------------------------------------------------------------------
 
-namespace {
-
-// Runs an action whenever the watched widget takes or loses the keyboard focus.
-class FocusWatch : public QObject {
-public:
-    FocusWatch(QObject* parent, std::function<void()> changed) : QObject(parent), changed_(std::move(changed)) {}
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            changed_();
-        return false;
-    }
-
-private:
-    std::function<void()> changed_;
-};
-
-}  // namespace
-
 TComboBox::TComboBox(TComponent* owner) : TWinControl(owner), combo_(new QComboBox)
 {
-    combo_->installEventFilter(new FocusWatch(combo_, [this] { ColorChanged(); }));
     color_ = clWindow;
     tabStop_ = true;
     combo_->setMaxVisibleItems(8);

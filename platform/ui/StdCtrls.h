@@ -159,6 +159,7 @@ public:
 protected:
     void FontChanged() override;
     void ColorChanged() override;
+    void FocusChanged() override { ColorChanged(); }
     // Completes the typed text from the items, as the platform's combo box does.
     bool KeyPress(wchar_t& key) override;
 
