@@ -1,4 +1,5 @@
 // The line editor's start: remembered choices from "mem.txt", the VAT prompt and the rate.
+#include "CaseName.h"
 #include "ProgramRun.h"
 
 #include "Document.h"
@@ -149,7 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{{}, true, u"9%"_s, u"9"_s, 0.09, {}},
         RateCase{u"%20"_s, false, u"%20"_s, QString(), 0.2, u"''"_s},
         RateCase{u"20,5"_s, false, u"20,5"_s, u"20,5"_s, 0.2, u"'20,5'"_s},
-        RateCase{u"-5%"_s, false, u"-5%"_s, u"-5"_s, 0.2, u"Ставката на ДДС не може да бъде отрицателна"_s}));
+        RateCase{u"-5%"_s, false, u"-5%"_s, u"-5"_s, 0.2, u"Ставката на ДДС не може да бъде отрицателна"_s}),
+    [](const testing::TestParamInfo<RateCase>& info) {
+        return info.param.cancel ? std::string("Cancelled") : "Answer_" + CaseName(info.param.answer);
+    });
 
 TEST(LineEditor, PickersFollowEveryUserChange)
 {

@@ -1,4 +1,5 @@
 // Adding invoice lines: checks, wrap, row limit, line values, totals and VAT, the table menu.
+#include "CaseName.h"
 #include "ProgramRun.h"
 
 #include "Unit1.h"
@@ -112,7 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SingleLineCase{u"20%"_s, u"12.5"_s, u"12.50"_s, {u"12.50"_s, u"2.50"_s, u"2.50"_s, u"15.00"_s}},
                     SingleLineCase{u"9"_s, u"10.55"_s, u"10.55"_s, {u"10.55"_s, u"0.95"_s, u"0.95"_s, u"11.50"_s}},
                     SingleLineCase{u"20%"_s, u"-0.125"_s, u"-0.13"_s,
-                                   {u"-0.13"_s, u"-0.03"_s, u"-0.03"_s, u"-0.16"_s}}));
+                                   {u"-0.13"_s, u"-0.03"_s, u"-0.03"_s, u"-0.16"_s}}),
+    [](const testing::TestParamInfo<SingleLineCase>& info) {
+        return "Rate_" + CaseName(info.param.rate) + "_Price_" + CaseName(info.param.price);
+    });
 
 TEST(Lines, MoneyFormatRoundsOnTheThirdDecimal)
 {

@@ -35,6 +35,7 @@ void ReadAll(const String& folder, const String& file)
 
 TEST(Hostile, DamagedFilesAreReportedNeverTrusted)
 {
+    SKIP_WITHOUT_SAMPLES();
     struct Case {
         const char* what;
         const char* base;

@@ -17,6 +17,7 @@ class KeyedWriting : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        SKIP_WITHOUT_SAMPLES();
         FormatSettings().DecimalSeparator = u'.';
         FormatSettings().ShortDateFormat = u"dd.MM.yyyy"_qs;
     }

@@ -34,6 +34,7 @@ String FirstDifference(const QByteArray& ours, const QByteArray& theirs)
 
 TEST(PrimaryIndex, MadeAfreshFromEachKeyedSampleItIsTheFileItsToolsWrote)
 {
+    SKIP_WITHOUT_SAMPLES();
     struct Case {
         const char* base;
         const char* db;

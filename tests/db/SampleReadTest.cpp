@@ -9,6 +9,7 @@ class Samples : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        SKIP_WITHOUT_SAMPLES();
         FormatSettings().DecimalSeparator = u'.';
         FormatSettings().ShortDateFormat = u"dd.MM.yyyy"_qs;
     }

@@ -13,6 +13,13 @@
 
 inline String SamplePath(const String& name) { return String(PARADOX_SAMPLES) + u'/' + name; }
 
+// The sample tables lie beside the project; where they are absent, the tests that read them skip.
+inline bool SamplesPresent() { return QDir(String(PARADOX_SAMPLES)).exists(); }
+#define SKIP_WITHOUT_SAMPLES()                                                                   \
+    if (!SamplesPresent())                                                                       \
+    GTEST_SKIP() << "the sample tables are not in " PARADOX_SAMPLES                            \
+                    " (they lie beside the project, in ../shared/paradox-samples)"
+
 // A temporary folder holding writable copies of sample tables (every file of the table's family).
 class SampleCopy {
 public:

@@ -81,6 +81,7 @@ TEST_F(Writing, EveryTypeRoundTrips)
 
 TEST_F(Writing, EncodingsMatchTheSampleTables)
 {
+    SKIP_WITHOUT_SAMPLES();
     // The same values the sample holds in its fifth row (-40 in every numeric type), written by us.
     db::ParadoxFile::Create(dir.Path(u"enc.db"_qs),
                             {{u"Alpha"_qs, FieldKind::Alpha, 30}, {u"N"_qs, FieldKind::Number},
@@ -180,6 +181,7 @@ TEST_F(Writing, DeletingKeepsTheChainAndTheOrder)
 
 TEST_F(Writing, PostChangesOnlyTheRecordInPlace)
 {
+    SKIP_WITHOUT_SAMPLES();
     dir.Add(u"of_cp866"_qs);
     const QByteArray before = dir.Bytes(u"of_cp866.db"_qs);
     TTable t;
