@@ -13,21 +13,12 @@
 
 namespace {
 
-class KeyedWriting : public ::testing::Test {
+class KeyedWriting : public TableFixture {
 protected:
     void SetUp() override
     {
         SKIP_WITHOUT_SAMPLES();
-        FormatSettings().DecimalSeparator = u'.';
-        FormatSettings().ShortDateFormat = u"dd.MM.yyyy"_qs;
-    }
-    void TearDown() override { ResetFormatSettings(); }
-
-    void Open(TTable& t, const String& name)
-    {
-        t.SetDatabaseName(dir.Folder());
-        t.SetTableName(name);
-        t.Open();
+        TableFixture::SetUp();
     }
     // Every value of every record, as text, in table order.
     static std::vector<QStringList> Rows(TTable& t)
@@ -41,7 +32,6 @@ protected:
         }
         return rows;
     }
-    SampleCopy dir;
 };
 
 // Every file of a folder with its content.

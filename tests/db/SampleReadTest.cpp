@@ -5,15 +5,13 @@
 
 namespace {
 
-class Samples : public ::testing::Test {
+class Samples : public TableFixture {
 protected:
     void SetUp() override
     {
         SKIP_WITHOUT_SAMPLES();
-        FormatSettings().DecimalSeparator = u'.';
-        FormatSettings().ShortDateFormat = u"dd.MM.yyyy"_qs;
+        TableFixture::SetUp();
     }
-    void TearDown() override { ResetFormatSettings(); }
 };
 
 String TypeLetters(const db::ParadoxFile& t)

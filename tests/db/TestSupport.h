@@ -2,6 +2,7 @@
 // Helpers of the table tests: temporary folders with copies of the sample tables, and an
 // independent check of the invariants that every table written by the engine must keep.
 #include "db/DBTables.h"
+#include "rtl/SysUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,26 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// Table tests read and write values as text with "." and dd.MM.yyyy, whatever the machine's
+// regional settings, on tables in a temporary folder of their own.
+class TableFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FormatSettings().DecimalSeparator = u'.';
+        FormatSettings().ShortDateFormat = u"dd.MM.yyyy"_qs;
+    }
+    void TearDown() override { ResetFormatSettings(); }
+
+    void Open(TTable& t, const String& name)
+    {
+        t.SetDatabaseName(dir.Folder());
+        t.SetTableName(name);
+        t.Open();
+    }
+    SampleCopy dir;
 };
 
 // Returns an empty string when the .DB (and its .MB) keep the writer's invariants, else what is wrong.

@@ -12,23 +12,7 @@ using db::FieldKind;
 
 namespace {
 
-class Writing : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        FormatSettings().DecimalSeparator = u'.';
-        FormatSettings().ShortDateFormat = u"dd.MM.yyyy"_qs;
-    }
-    void TearDown() override { ResetFormatSettings(); }
-
-    void Open(TTable& t, const String& name)
-    {
-        t.SetDatabaseName(dir.Folder());
-        t.SetTableName(name);
-        t.Open();
-    }
-    SampleCopy dir;
-};
+class Writing : public TableFixture {};
 
 const std::vector<db::NewField> kEveryType = {
     {u"Текст"_qs, FieldKind::Alpha, 20},  {u"N"_qs, FieldKind::Number},     {u"Money"_qs, FieldKind::Money},
