@@ -27,6 +27,8 @@ constexpr int kMbUnit = 4096;
 constexpr int kSubAllocThreshold = 2048;
 const char kGraphicPrefix[4] = {1, 0, 0, 1};
 constexpr qsizetype kChangeCounter = 0x2D;
+// 65535 blocks of 32 KB plus the header: the largest table or index file there can be.
+constexpr int64_t kLargestFile = int64_t(65535) * 32768 + 65536;
 
 std::chrono::milliseconds lockWait{5000};
 
@@ -279,8 +281,7 @@ QByteArray ParadoxFile::ReadWholeFile(int64_t& size, int64_t& mtime) const
 {
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) Fail(u"%1 is not a table file"_qs.arg(path_));
-    // 65535 blocks of 32 KB plus the header is the largest table there can be.
-    if (st.st_size > int64_t(65535) * 32768 + 65536) Fail(u"the file is larger than any table can be"_qs);
+    if (st.st_size > kLargestFile) Fail(u"the file is larger than any table can be"_qs);
     QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -322,7 +323,7 @@ void ParadoxFile::ReadIndexFiles()
         pxPath_ = Companion(path_, u"PX"_qs);
         if (pxPath_.isEmpty()) pxPath_ = NewCompanion(path_, u"PX"_qs);
         QFile px(pxPath_);
-        if (px.open(QIODevice::ReadOnly)) pxFile_ = px.read(int64_t(65535) * 32768 + 65536);
+        if (px.open(QIODevice::ReadOnly) && px.size() <= kLargestFile) pxFile_ = px.readAll();
     }
 }
 
