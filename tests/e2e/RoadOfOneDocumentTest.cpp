@@ -54,17 +54,6 @@ protected:
         run.dialogs.verifyAllShown();
     }
 
-    // A field of a table as the file on disk holds it, read by a table of its own.
-    String stored(const String& file, int recNo, const String& field) const
-    {
-        TTable table;
-        table.SetDatabaseName(run.dbDir());
-        table.SetTableName(file);
-        table.Open();
-        table.SetRecNo(recNo);
-        return table.FieldByName(field)->Text();
-    }
-
     // A keyed table's primary index carries the table's change counter.
     void expectIndexInStep(const String& base) const
     {
@@ -119,9 +108,9 @@ TEST_P(RoadOfOneDocument, FromTheCataloguesToThePrintedPageAndTheNextNumber)
     takeGoods(7, u"1"_s);  // support, 150, 12 in stock; two lines of description
     Form4->UserClose();
     // The stock is reduced in the table at once.
-    EXPECT_EQ(stored(u"stock.db"_s, 1, u"К-во"_s), u"37"_s);
-    EXPECT_EQ(stored(u"stock.db"_s, 2, u"К-во"_s), u"4"_s);
-    EXPECT_EQ(stored(u"stock.db"_s, 7, u"К-во"_s), u"11"_s);
+    EXPECT_EQ(run.storedText(u"stock.db"_s, 1, u"К-во"_s), u"37"_s);
+    EXPECT_EQ(run.storedText(u"stock.db"_s, 2, u"К-во"_s), u"4"_s);
+    EXPECT_EQ(run.storedText(u"stock.db"_s, 7, u"К-во"_s), u"11"_s);
     expectIndexInStep(u"stock"_s);
 
     // The line editor: document type and notice.
@@ -178,8 +167,8 @@ TEST_P(RoadOfOneDocument, FromTheCataloguesToThePrintedPageAndTheNextNumber)
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
     EXPECT_GT(pdf.size(), 1000);
     // The counter of the document type, in the own firm's record on disk.
-    EXPECT_EQ(stored(u"Firm.db"_s, 1, u"Проформа №"_s), u"0000000001"_s);
-    EXPECT_EQ(stored(u"Firm.db"_s, 1, u"Фактура №"_s), u"0000000000"_s);
+    EXPECT_EQ(run.storedText(u"Firm.db"_s, 1, u"Проформа №"_s), u"0000000001"_s);
+    EXPECT_EQ(run.storedText(u"Firm.db"_s, 1, u"Фактура №"_s), u"0000000000"_s);
     expectIndexInStep(u"Firm"_s);
 
     // A copy; the system print dialog cancelled, the page stored and handed to the shell all the same.
@@ -193,7 +182,7 @@ TEST_P(RoadOfOneDocument, FromTheCataloguesToThePrintedPageAndTheNextNumber)
     const BmpFacts original = ReadBmp(run.archiveDir() + u"/ProformFirm1_0000000001_.bmp"_s);
     const BmpFacts copy = ReadBmp(run.archiveDir() + u"/ProformFirm1_0000000001_copy.bmp"_s);
     EXPECT_NE(original.image, copy.image) << "the copy mark differs";
-    EXPECT_EQ(stored(u"Firm.db"_s, 1, u"Проформа №"_s), u"0000000001"_s);
+    EXPECT_EQ(run.storedText(u"Firm.db"_s, 1, u"Проформа №"_s), u"0000000001"_s);
 
     ASSERT_EQ(run.shell.calls.size(), 2u);
     for (const auto& call : run.shell.calls)
@@ -215,7 +204,7 @@ TEST_P(RoadOfOneDocument, FromTheCataloguesToThePrintedPageAndTheNextNumber)
     EXPECT_EQ(Form1->ComboBox2->Text(), u"ФАКТУРА"_s) << "the first run's choices were not saved";
     EXPECT_FALSE(DocumentBuilt);
     EXPECT_EQ(Form4->FirmRecNo, 0);
-    EXPECT_EQ(stored(u"stock.db"_s, 1, u"К-во"_s), u"37"_s);
+    EXPECT_EQ(run.storedText(u"stock.db"_s, 1, u"К-во"_s), u"37"_s);
 
     takeGoods(9, u"1"_s);  // a mouse
     Form4->UserClose();
@@ -232,8 +221,8 @@ TEST_P(RoadOfOneDocument, FromTheCataloguesToThePrintedPageAndTheNextNumber)
     run.dialogs.verifyAllShown();
     expectStoredPage(u"ProformFirm1_0000000002_.bmp"_s, 8);
     EXPECT_EQ(archiveFiles().size(), 3);
-    EXPECT_EQ(stored(u"Firm.db"_s, 1, u"Проформа №"_s), u"0000000002"_s);
-    EXPECT_EQ(stored(u"stock.db"_s, 9, u"К-во"_s), u"9"_s);
+    EXPECT_EQ(run.storedText(u"Firm.db"_s, 1, u"Проформа №"_s), u"0000000002"_s);
+    EXPECT_EQ(run.storedText(u"stock.db"_s, 9, u"К-во"_s), u"9"_s);
     expectIndexInStep(u"Firm"_s);
     expectIndexInStep(u"stock"_s);
 

@@ -29,16 +29,6 @@ bool WaitFor(QProcess& other, const char* word, QByteArray& output)
     }
 }
 
-String Stored(const ProgramRun& run, const String& file, int recNo, const String& field)
-{
-    TTable table;
-    table.SetDatabaseName(run.dbDir());
-    table.SetTableName(file);
-    table.Open();
-    table.SetRecNo(recNo);
-    return table.FieldByName(field)->Text();
-}
-
 }  // namespace
 
 TEST(TwoRunsOnOneFolder, OneWritesTheCounterBackWhileTheOtherTakesGoods)
@@ -73,7 +63,7 @@ TEST(TwoRunsOnOneFolder, OneWritesTheCounterBackWhileTheOtherTakesGoods)
     run.dialogs.expectPrintDialog().confirm();
     PrintDlgZyk->SpeedButton1->UserClick();
     run.dialogs.verifyAllShown();
-    EXPECT_EQ(Stored(run, u"Firm.db"_s, 1, u"Проформа №"_s), u"0000000001"_s);
+    EXPECT_EQ(run.storedText(u"Firm.db"_s, 1, u"Проформа №"_s), u"0000000001"_s);
 
     other.write("go\n");
     EXPECT_TRUE(WaitFor(other, "done", output)) << output.toStdString();
@@ -82,8 +72,8 @@ TEST(TwoRunsOnOneFolder, OneWritesTheCounterBackWhileTheOtherTakesGoods)
     output += other.readAll();
     EXPECT_EQ(other.exitCode(), 0) << output.toStdString();
 
-    EXPECT_EQ(Stored(run, u"stock.db"_s, 1, u"К-во"_s), u"35"_s);
-    EXPECT_EQ(Stored(run, u"Firm.db"_s, 1, u"Проформа №"_s), u"0000000002"_s);
+    EXPECT_EQ(run.storedText(u"stock.db"_s, 1, u"К-во"_s), u"35"_s);
+    EXPECT_EQ(run.storedText(u"Firm.db"_s, 1, u"Проформа №"_s), u"0000000002"_s);
     const QStringList pages = QDir(run.archiveDir()).entryList({u"*.bmp"_s}, QDir::Files, QDir::Name);
     EXPECT_EQ(pages, QStringList({u"ProformFirm1_0000000001_.bmp"_s, u"ProformFirm1_0000000002_.bmp"_s}));
 }

@@ -10,6 +10,7 @@
 
 #include "Catalogues.h"
 
+#include "db/DBTables.h"
 #include "rtl/Cp1251.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,16 @@ QByteArray ProgramRun::readFile(const QString& relative) const
 }
 
 bool ProgramRun::exists(const QString& relative) const { return QFile::exists(path(relative)); }
+
+QString ProgramRun::storedText(const QString& table, int recNo, const QString& field) const
+{
+    TTable t;
+    t.SetDatabaseName(dbDir());
+    t.SetTableName(table);
+    t.Open();
+    t.SetRecNo(recNo);
+    return t.FieldByName(field)->Text();
+}
 
 QStringList ProgramRun::memTxtLines() const
 {

@@ -55,6 +55,8 @@ public:
     void writeFile(const QString& relative, const QByteArray& bytes) const;
     QByteArray readFile(const QString& relative) const;
     bool exists(const QString& relative) const;
+    // A field of a DB folder table as the file on disk holds it, read by a table of its own.
+    QString storedText(const QString& table, int recNo, const QString& field) const;
     // "mem.txt" of the working directory, decoded from code page 1251, split at CR LF; the line
     // end after the last line gives no extra line. Fails the test when the file is missing.
     QStringList memTxtLines() const;
