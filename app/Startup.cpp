@@ -41,6 +41,7 @@ bool StartProgram()
         InitializeUnits();
         Application->Initialize();
         Application->SetTitle(u"TALLORA 2007"_s);
+        Application->SetIcon(u"doc/icon.png"_s);
         Application->CreateForm(Main);
         Application->CreateForm(Form1);
         Application->CreateForm(Form4);

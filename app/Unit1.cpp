@@ -131,8 +131,19 @@ Currency VatOf(Currency taxBase)
     const auto rate = static_cast<int64_t>(std::nearbyint(static_cast<long double>(VatRate) * 10000.0L));
     int64_t product;
     if (__builtin_mul_overflow(rate, taxBase.Raw(), &product))
-        throw EOverflow(u"VAT out of range"_s);
+        throw EOverflow(u"ДДС е извън допустимия обхват"_s);
     return Currency::FromRaw(product / 10000);
+}
+
+// The whole percent of a rate text as a fraction (20.7 gives 0.2); a text that is no number, or a
+// negative rate, raises the conversion error.
+double VatRateOf(const String& percentText)
+{
+    const int64_t wholePercent = StrToCurr(percentText).Trunc();
+    if (wholePercent < 0)
+        throw EConvertError(u"Ставката на ДДС не може да бъде отрицателна: '"_s + percentText +
+                            u"'. Въведете ставка от 0 нагоре."_s);
+    return static_cast<double>(wholePercent) / 100;
 }
 
 const String OutOfRangeMessage =
@@ -192,21 +203,31 @@ void TForm1::FormCreate(TObject* Sender)
     FormatSettings().CurrencyString = u"лв"_s;
     CurrencyText = u"лв"_s;
 
-    InputQuery(String(), u"ДДС"_s, VatRateText);
-    Settings->SetStrings(0, VatRateText);
-    const qsizetype percent = VatRateText.indexOf(u'%');
-    if (percent >= 0)
-        VatRateText = VatRateText.left(percent);
-    Label2->SetCaption(u"Данъчна ставка "_s + VatRateText + u"%"_s + u'\n' + u"размер на данъка:"_s);
-
-    const int64_t wholePercent = StrToCurr(VatRateText).Trunc();
-    if (wholePercent < 0)
-        throw EConvertError(u"Ставката на ДДС не може да бъде отрицателна: '"_s + VatRateText +
-                            u"'. Въведете ставка от 0 нагоре."_s);
-    VatRate = static_cast<double>(wholePercent) / 100;
+    String answer = VatRateText;
+    InputQuery(String(), u"ДДС"_s, answer);
+    const qsizetype percent = answer.indexOf(u'%');
+    const String rate = percent >= 0 ? answer.left(percent) : answer;
+    try {
+        VatRate = VatRateOf(rate);
+    } catch (const EConvertError&) {
+        // A refused answer is stated nowhere: the caption, and with it the page, and the
+        // remembered rate carry the rate that the tax is computed at.
+        VatRateText = IntToStr(std::llround(VatRate * 100));
+        Settings->SetStrings(0, VatRateText + u"%"_s);
+        ShowVatRate();
+        throw;
+    }
+    VatRateText = rate;
+    Settings->SetStrings(0, answer);
+    ShowVatRate();
 
     if (FormatSettings().DecimalSeparator != u'.')
         ShowMessage(RegionalSettingsMessage);
+}
+
+void TForm1::ShowVatRate()
+{
+    Label2->SetCaption(u"Данъчна ставка "_s + VatRateText + u"%"_s + u'\n' + u"размер на данъка:"_s);
 }
 
 // ---- pickers and help ----------------------------------------------------------------------------
@@ -282,31 +303,37 @@ void TForm1::SpeedButton1Click(TObject* Sender)
         }
     } catch (const EOverflow&) {
         ShowMessage(OutOfRangeMessage);
-    } catch (const Exception&) {
-        // The add reports only through its messages; any other failure leaves the table as it was.
+    } catch (const Exception& e) {
+        // Any other failure leaves the table as it was, and says why.
+        ShowMessage(u"Редът не е добавен: "_s + e.Message());
     }
     ResetEntryRow();
 }
 
 // Computes the entry row's value and the new totals, and appends the line row. Returns false, with
-// nothing changed, when the value cannot be computed; throws EOverflow when an amount leaves the
-// money range, also with nothing changed.
+// nothing changed and a message that says why, when the value cannot be computed; throws EOverflow
+// when an amount leaves the money range, also with nothing changed.
 bool TForm1::AddEntryLine(const std::vector<String>& description)
 {
     double price = 0;
     double quantity = 0;
-    try {
-        price = StrToFloat(Edit1->Text());
-        quantity = StrToFloat(Edit3->Text());
-    } catch (const EConvertError&) {
+    if (!TryStrToFloat(Edit1->Text(), price)) {
+        ShowMessage(u"Единичната цена „"_s + Edit1->Text() + u"“ не е число. Редът не е добавен."_s);
+        return false;
+    }
+    if (!TryStrToFloat(Edit3->Text(), quantity)) {
+        ShowMessage(u"Количеството „"_s + Edit3->Text() + u"“ не е число. Редът не е добавен."_s);
         return false;
     }
     const double product = price * quantity;
     if (!std::isfinite(product) || std::fabs(product) >= MoneyLimit)
-        throw EOverflow(u"line value out of range"_s);
+        throw EOverflow(u"Стойността на реда е извън допустимия обхват"_s);
     const String productText = FloatToStr(product);
-    if (productText.contains(u'E'))
-        return false;  // below 0.0001: no money text
+    if (productText.contains(u'E')) {  // below 0.0001: no money text
+        ShowMessage(u"Стойността на реда ("_s + productText +
+                    u") е по-малка от 0.0001 и не може да бъде записана като сума. Редът не е добавен."_s);
+        return false;
+    }
     Label10->SetCaption(productText);
     FormatMoneyCaption(Label10);
 

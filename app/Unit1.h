@@ -96,6 +96,8 @@ protected:
 
 private:
     void LoadSettings(const String& path);
+    // The rate line of Label2 from VatRateText.
+    void ShowVatRate();
     bool AddEntryLine(const std::vector<String>& description);
     void ResetEntryRow();
     void LimitDecimals(TEdit* box, int decimals, const String& tooSmallMessage);

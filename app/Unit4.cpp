@@ -103,8 +103,10 @@ void TForm4::SpeedButton1Click(TObject*)
 void TForm4::SpeedButton2Click(TObject*)
 {
     // An empty catalogue has no record to take; storing one would add an empty record.
-    if (Table1->IsEmpty())
+    if (Table1->IsEmpty()) {
+        ShowMessage(u"Каталогът няма записи: няма какво да бъде добавено. Въведете запис и натиснете „Добави“ отново."_s);
         return;
+    }
     Table1->Edit();
     Table1->Post();
 

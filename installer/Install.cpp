@@ -9,6 +9,7 @@ void StartInstaller()
 {
     Application->Initialize();
     Application->SetTitle(u"Install"_s);
+    Application->SetIcon(u"installer/icon.png"_s);
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
 }

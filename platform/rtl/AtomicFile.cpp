@@ -19,7 +19,7 @@ TAtomicFile::~TAtomicFile() { Discard(); }
 
 bool TAtomicFile::Fail(const char* step)
 {
-    error_ = u"%1: %2"_qs.arg(String::fromLatin1(step), String::fromLocal8Bit(std::strerror(errno)));
+    error_ = u"%1: %2"_qs.arg(String::fromUtf8(step), String::fromLocal8Bit(std::strerror(errno)));
     Discard();
     return false;
 }
@@ -40,7 +40,7 @@ bool TAtomicFile::Open()
     QByteArray pattern = QFile::encodeName(info.absolutePath() + u"/."_s + info.fileName() + u".XXXXXX"_s);
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0)
-        return Fail("cannot create a file in the folder");
+        return Fail("в папката не може да бъде създаден файл");
     temp_ = QFile::decodeName(pattern);
     // The new file keeps the old one's permissions; a new one gets the usual ones.
     struct stat st {};
@@ -53,7 +53,7 @@ bool TAtomicFile::Open()
         mode &= ~mask;
     }
     if (::fchmod(fd_, mode) != 0)
-        return Fail("cannot set the file's permissions");
+        return Fail("правата за достъп до файла не могат да бъдат зададени");
     return true;
 }
 
@@ -61,10 +61,10 @@ bool TAtomicFile::SetPermissions(unsigned mode)
 {
     if (fd_ < 0) {
         errno = EBADF;
-        return Fail("the file is not open");
+        return Fail("файлът не е отворен");
     }
     if (::fchmod(fd_, mode & 07777) != 0)
-        return Fail("cannot set the file's permissions");
+        return Fail("правата за достъп до файла не могат да бъдат зададени");
     return true;
 }
 
@@ -72,12 +72,12 @@ bool TAtomicFile::Write(const char* data, qint64 count)
 {
     if (fd_ < 0) {
         errno = EBADF;
-        return Fail("the file is not open");
+        return Fail("файлът не е отворен");
     }
     if (writes_.write) {
         if (const int error = writes_.write(fd_, data, count, written_)) {
             errno = error;
-            return Fail("cannot write");
+            return Fail("файлът не може да бъде записан");
         }
         written_ += count;
         return true;
@@ -89,7 +89,7 @@ bool TAtomicFile::Write(const char* data, qint64 count)
         if (n <= 0) {
             if (n == 0)
                 errno = ENOSPC;
-            return Fail("cannot write");
+            return Fail("файлът не може да бъде записан");
         }
         data += n;
         count -= n;
@@ -101,18 +101,18 @@ bool TAtomicFile::Commit()
 {
     if (fd_ < 0) {
         errno = EBADF;
-        return Fail("the file is not open");
+        return Fail("файлът не е отворен");
     }
     if (const int error = writes_.sync ? writes_.sync(fd_) : (::fsync(fd_) == 0 ? 0 : errno)) {
         errno = error;
-        return Fail("cannot write");
+        return Fail("файлът не може да бъде записан");
     }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)
-        return Fail("cannot write");
+        return Fail("файлът не може да бъде записан");
     if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0)
-        return Fail("cannot replace the file");
+        return Fail("файлът не може да замени стария");
     committed_ = true;
     temp_.clear();
     // The rename itself is on disk once the folder is synced.

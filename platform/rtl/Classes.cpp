@@ -56,7 +56,7 @@ void TStringList::LoadFromFile(const String& fileName)
         throw EFOpenError(u"Cannot open file "_s + fileName);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EFOpenError(u"Cannot read file "_s + fileName);
+        throw EFOpenError(u"Файлът "_s + fileName + u" не може да бъде прочетен"_s);
     SetText(Cp1251::Decode(bytes));
 }
 
@@ -96,7 +96,7 @@ int64_t TFileStream::Position() const { return file_->file.pos(); }
 void TFileStream::Write(const void* data, int64_t count)
 {
     if (file_->file.write(static_cast<const char*>(data), count) != count)
-        throw EInOutError(u"Cannot write file "_s + name_ + u". "_s + file_->file.errorString());
+        throw EInOutError(u"Файлът "_s + name_ + u" не може да бъде записан. "_s + file_->file.errorString());
 }
 
 int64_t TFileStream::Read(void* data, int64_t count) { return file_->file.read(static_cast<char*>(data), count); }
@@ -104,5 +104,5 @@ int64_t TFileStream::Read(void* data, int64_t count) { return file_->file.read(s
 void TFileStream::Flush()
 {
     if (!file_->file.flush())
-        throw EInOutError(u"Cannot write file "_s + name_ + u". "_s + file_->file.errorString());
+        throw EInOutError(u"Файлът "_s + name_ + u" не може да бъде записан. "_s + file_->file.errorString());
 }

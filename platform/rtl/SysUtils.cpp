@@ -6,7 +6,7 @@
 
 #include <cmath>
 #include <iterator>
-#include <cstdio>
+#include <charconv>
 #include <limits>
 
 namespace {
@@ -14,16 +14,6 @@ namespace {
 bool AddOverflows(int64_t a, int64_t b, int64_t& out) { return __builtin_add_overflow(a, b, &out); }
 
 String Quoted(const String& text) { return u'\'' + text + u'\''; }
-
-[[noreturn]] void ThrowNotInteger(const String& text)
-{
-    throw EConvertError(Quoted(text) + u" is not a valid integer value"_s);
-}
-
-[[noreturn]] void ThrowNotFloat(const String& text)
-{
-    throw EConvertError(Quoted(text) + u" is not a valid floating point value"_s);
-}
 
 // A decimal number text split into its digits and a power of ten: value = digits * 10^exponent.
 struct DecimalText {
@@ -75,6 +65,16 @@ bool ParseDecimal(const String& text, QChar separator, DecimalText& out)
     return i == n;
 }
 
+[[noreturn]] void ThrowNotInteger(const String& text)
+{
+    throw EConvertError(Quoted(text) + u" is not a valid integer value"_s);
+}
+
+[[noreturn]] void ThrowNotFloat(const String& text)
+{
+    throw EConvertError(Quoted(text) + u" is not a valid floating point value"_s);
+}
+
 }  // namespace
 
 // ---- Currency ----
@@ -83,7 +83,7 @@ Currency Currency::FromInt(int64_t whole)
 {
     int64_t raw;
     if (__builtin_mul_overflow(whole, kScale, &raw))
-        throw EOverflow(u"Amount out of range: "_s + String::number(whole));
+        throw EOverflow(u"Сумата е извън допустимия обхват: "_s + String::number(whole));
     return Currency(raw);
 }
 
@@ -93,7 +93,7 @@ Currency Currency::FromDouble(double value)
     // which saves and restores the floating-point state on every call.
     const long double scaled = std::rintl(static_cast<long double>(value) * kScale);
     if (!std::isfinite(value) || scaled >= 9223372036854775807.0L || scaled < -9223372036854775808.0L)
-        throw EOverflow(u"Amount out of range: "_s + FloatToStr(value));
+        throw EOverflow(u"Сумата е извън допустимия обхват: "_s + FloatToStr(value));
     return Currency(static_cast<int64_t>(scaled));
 }
 
@@ -101,7 +101,7 @@ Currency Currency::operator+(Currency other) const
 {
     int64_t sum;
     if (AddOverflows(raw_, other.raw_, sum))
-        throw EOverflow(u"Amount out of range"_s);
+        throw EOverflow(u"Сумата е извън допустимия обхват"_s);
     return Currency(sum);
 }
 
@@ -109,7 +109,7 @@ Currency Currency::operator-(Currency other) const
 {
     int64_t difference;
     if (__builtin_sub_overflow(raw_, other.raw_, &difference))
-        throw EOverflow(u"Amount out of range"_s);
+        throw EOverflow(u"Сумата е извън допустимия обхват"_s);
     return Currency(difference);
 }
 
@@ -300,9 +300,11 @@ String FloatToStr(double value)
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    // Written without the C library's locale, whose decimal point follows the desktop's settings
+    // once the application object exists ("7,9" under bg_BG): the separator is the program's own.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15G", value);
-    String text = QString::fromLatin1(buffer);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    String text = QString::fromLatin1(buffer, written.ptr - buffer).toUpper();
     // "1.5E-05" -> "1.5E-5", "1E+15" -> "1E15"
     const qsizetype e = text.indexOf(u'E');
     if (e >= 0) {

@@ -414,7 +414,7 @@ void TDBGrid::BeginCellEdit()
 {
     TTable* table = Table();
     if (!table || readOnly_)
-        throw Exception(u"The grid takes no typing"_qs);
+        throw Exception(u"Таблицата не приема въвеждане"_qs);
     if (table->State() == dsBrowse)
         table->Edit();
 }

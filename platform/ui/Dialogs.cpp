@@ -172,7 +172,7 @@ public:
     {
         EnsureQtApplication();
         const String filter = d.Filter().isEmpty()
-            ? u"All pictures (*.bmp *.png *.jpg *.jpeg *.gif);;Bitmaps (*.bmp);;All files (*)"_qs
+            ? u"Всички картини (*.bmp *.png *.jpg *.jpeg *.gif);;Растерни картини (*.bmp);;Всички файлове (*)"_qs
             : d.Filter();
         const String file = QFileDialog::getOpenFileName(nullptr, d.Title(), d.InitialDir(), filter);
         if (file.isEmpty())

@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTranslator>
@@ -21,16 +22,37 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 
 // ---- the Qt application --------------------------------------------------------------------
+
+String PlatformForPlacedWindows(const QProcessEnvironment& environment)
+{
+    // On a Wayland session the compositor places every window and ignores the places the windows
+    // ask for; through XWayland they keep them. A platform the user chose stays.
+    const auto given = [&](const char* name) { return !environment.value(QString::fromLatin1(name)).isEmpty(); };
+    const bool wayland = given("WAYLAND_DISPLAY") || environment.value(u"XDG_SESSION_TYPE"_qs) == u"wayland"_qs;
+    if (given("QT_QPA_PLATFORM") || !given("DISPLAY") || !wayland)
+        return {};
+    return u"xcb;wayland"_qs;  // Wayland itself only when the X display cannot be reached
+}
 
 void EnsureQtApplication()
 {
     if (QCoreApplication::instance())
         return;
-    static int argc = 1;
-    static char* argv[] = {program_invocation_name, nullptr};
+    // The platform goes as an argument rather than into the environment, which the programs that
+    // the shell starts from here inherit.
+    static QByteArray platform = PlatformForPlacedWindows(QProcessEnvironment::systemEnvironment()).toLatin1();
+    static char platformOption[] = "-platform";
+    static int argc = platform.isEmpty() ? 1 : 3;
+    static char* argv[] = {program_invocation_name, platformOption, platform.data(), nullptr};
     auto* app = new QApplication(argc, argv);
+    // Qt puts the C library's locale in force from the environment; its number formats (the
+    // decimal comma of bg_BG) go back to the plain ones, so that no number text made or read
+    // through the C library, here or in a library below, follows the desktop's separator. The
+    // program's numbers follow its own format settings.
+    std::setlocale(LC_NUMERIC, "C");
     app->setQuitOnLastWindowClosed(false);
     // Desktops group windows by their class, which the X11 platform takes once, from the
     // application's name (here the program's own), when it makes its first window: one made now
@@ -531,6 +553,13 @@ void TApplication::Initialize()
     EnsureQtApplication();
     if (title_.isEmpty())
         title_ = QFileInfo(ExeName()).completeBaseName();
+}
+
+void TApplication::SetIcon(const String& fileName)
+{
+    // Every window without an icon of its own takes it: the forms, the message, input and error
+    // boxes, the dialogs.
+    QApplication::setWindowIcon(QIcon(DataFilePath(fileName)));
 }
 
 void TApplication::SetTitle(const String& title)

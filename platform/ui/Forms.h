@@ -94,6 +94,8 @@ public:
     void Initialize();
     String Title() const { return title_; }
     void SetTitle(const String& title);
+    // The program's icon (a picture of the data folder), shown by every window that has none of its own.
+    void SetIcon(const String& fileName);
     // The path of the running program file, in the Windows view ("C:\\...").
     String ExeName() const;
     // A harness names the program file it stands for (a Windows path).

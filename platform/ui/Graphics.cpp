@@ -412,7 +412,7 @@ void TBitmap::LoadFromFile(const String& fileName)
     QImage image = reader.read();
     if (image.isNull()) {
         if (!QFile::exists(reader.fileName()))
-            throw EFOpenError(u"Cannot open file \"%1\". The file does not exist"_qs.arg(fileName));
+            throw EFOpenError(u"Cannot open file \"%1\". Файлът не съществува"_qs.arg(fileName));
         throw Exception(u"Bitmap image is not valid: %1"_qs.arg(fileName));
     }
     SetImage(image.depth() == 32 && !image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_RGB32) : image);

@@ -658,15 +658,15 @@ bool TStringGrid::KeyPress(wchar_t& key)
 void TStringGrid::UserTypesIntoCell(int col, int row, const String& text)
 {
     if (!Enabled())
-        throw Exception(u"The grid is disabled: it takes no typing"_qs);
+        throw Exception(u"Таблицата е забранена и не приема въвеждане"_qs);
     ScrollIntoView(col, row);
     const TRect cell = CellRect(col, row);
     UserClick(mbLeft, cell.Left + 1, cell.Top + 1);
     if (col != col_ || row != row_)
-        throw Exception(u"The cell cannot be chosen"_qs);
+        throw Exception(u"Клетката не може да бъде избрана"_qs);
     ShowEditor();
     if (!editor_ || !editor_->isVisible())
-        throw Exception(u"The grid takes no typing"_qs);
+        throw Exception(u"Таблицата не приема въвеждане"_qs);
     editor_->end(false);
     for (QChar ch : text) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, String(ch));

@@ -13,7 +13,7 @@ void SaveControlImage(TControl* control, const String& pngFileName)
     if (auto* form = dynamic_cast<TForm*>(control))
         widget = form->ClientWidget();
     if (!widget)
-        throw Exception(u"The control has no window to render"_qs);
+        throw Exception(u"Елементът няма прозорец, който да бъде изобразен"_qs);
     widget->ensurePolished();
     const QImage image = widget->grab().toImage();
     if (!image.save(ToNativePath(pngFileName), "PNG"))

@@ -653,7 +653,7 @@ void TComboBox::UserPicks(const String& item)
 {
     const int index = combo_->findText(item, Qt::MatchFixedString | Qt::MatchCaseSensitive);
     if (index < 0)
-        throw Exception(u"The list holds no item \"%1\""_qs.arg(item));
+        throw Exception(u"Списъкът няма елемент „%1“"_qs.arg(item));
     UserPicks(index);
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QLocale;
+class QProcessEnvironment;
 
 class TForm;
 
@@ -59,6 +60,10 @@ private:
 void Dispatch(const std::function<void()>& handler);
 TShiftState ShiftFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton);
 void RaiseWidget(QWidget* widget);
+// The platform to run on where the windows must keep the places they ask for: X11 through
+// XWayland on a Wayland session with an X display, unless the user chose a platform; empty
+// where Qt's own choice holds.
+String PlatformForPlacedWindows(const QProcessEnvironment& environment);
 // Makes sure the Qt application object exists (created once per process).
 void EnsureQtApplication();
 // Installs Qt's own translations of its standard dialogs when the locale's language is Bulgarian;

@@ -307,11 +307,12 @@ TEST_F(Catalogues, EditingAClientAnotherUserChangedShowsItAsItNowIs)
     EXPECT_EQ(storedField(u"customer.db"_s, 2, u"МОЛ"_s), u"Иван Петров"_s);
 }
 
-TEST_F(Catalogues, AddOnAnEmptyTableStoresNothing)
+TEST_F(Catalogues, AddOnAnEmptyTableStoresNothingAndSaysWhy)
 {
     Main->SpeedButton6->Click();
     replaceRows(u"Bank"_s, {});
     const String before = Doc->Label38->Caption();
+    run.dialogs.expectMessage(u"Каталогът няма записи"_s).containing();
     Form4->SpeedButton2->Click();
     EXPECT_EQ(table()->RecordCount(), 0);
     EXPECT_EQ(Doc->Label38->Caption(), before);

@@ -132,8 +132,13 @@ TEST_P(VatPrompt, SetsTheRateAndItsCaption)
     EXPECT_EQ(Form1->Settings->Strings(0), c.line0);
     EXPECT_EQ(Form1->Label2->Caption(), RateCaption(c.captionRate));
     EXPECT_DOUBLE_EQ(VatRate, c.rate);
-    // Start-up goes on after a refused rate.
-    EXPECT_NE(Doc, nullptr);
+    // Start-up goes on after a refused rate; the page states the rate that its tax is computed at.
+    ASSERT_NE(Doc, nullptr);
+    run.putCatalogues();
+    Main->SpeedButton4->Click();
+    EXPECT_EQ(Doc->Label2->Caption(), RateCaption(c.captionRate));
+    Main->Close();
+    EXPECT_EQ(run.memTxtLines().value(0), c.line0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,9 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{u"20.7"_s, false, u"20.7"_s, u"20.7"_s, 0.2, {}},
         RateCase{u"-0.5"_s, false, u"-0.5"_s, u"-0.5"_s, 0.0, {}},
         RateCase{{}, true, u"9%"_s, u"9"_s, 0.09, {}},
-        RateCase{u"%20"_s, false, u"%20"_s, QString(), 0.2, u"''"_s},
-        RateCase{u"20,5"_s, false, u"20,5"_s, u"20,5"_s, 0.2, u"'20,5'"_s},
-        RateCase{u"-5%"_s, false, u"-5%"_s, u"-5"_s, 0.2, u"Ставката на ДДС не може да бъде отрицателна"_s}),
+        // A refused answer leaves the rate in force on the caption and in "mem.txt".
+        RateCase{u"%20"_s, false, u"20%"_s, u"20"_s, 0.2, u"'' is not a valid floating point value"_s},
+        RateCase{u"20,5"_s, false, u"20%"_s, u"20"_s, 0.2, u"'20,5' is not a valid floating point value"_s},
+        RateCase{u"абв"_s, false, u"20%"_s, u"20"_s, 0.2, u"'абв' is not a valid floating point value"_s},
+        RateCase{u"-5%"_s, false, u"20%"_s, u"20"_s, 0.2, u"Ставката на ДДС не може да бъде отрицателна"_s}),
     [](const testing::TestParamInfo<RateCase>& info) {
         return info.param.cancel ? std::string("Cancelled") : "Answer_" + CaseName(info.param.answer);
     });

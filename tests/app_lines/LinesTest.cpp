@@ -150,17 +150,20 @@ TEST(Lines, MissingQuantityAndPriceGiveBothMessagesInOrder)
     }
     editor.run.dialogs.expectMessage(u"Попълнете коректно КОЛИЧЕСТВОТО на стоката"_s);
     AddLine(u"К-во"_s, u"2"_s);
-    // A blank passes the check and is no number: refused without a message.
+    // A blank passes the check and is no number.
+    editor.run.dialogs.expectMessage(u"Количеството „ “ не е число. Редът не е добавен."_s);
     AddLine(u" "_s, u"2"_s);
     EXPECT_EQ(Form1->StringGrid1->RowCount(), 1);
     EXPECT_EQ(LineCounter, 0);
     EXPECT_EQ(Form1->Label7->Caption(), u"0"_s);
 }
 
-TEST(Lines, ValuesThatCannotBeComputedAreDroppedSilently)
+TEST(Lines, ValuesThatCannotBeComputedAreRefusedWithTheReason)
 {
     Editor editor;
-    AddLine(u"1"_s, u"0.00001"_s, u"a\nb"_s);  // 1E-5
+    editor.run.dialogs.expectMessage(u"Стойността на реда (1E-5) е по-малка от 0.0001"_s).containing();
+    AddLine(u"1"_s, u"0.00001"_s, u"a\nb"_s);
+    editor.run.dialogs.expectMessage(u"Единичната цена „abc“ не е число. Редът не е добавен."_s);
     AddLine(u"1"_s, u"abc"_s);
     EXPECT_EQ(Form1->StringGrid1->RowCount(), 1);
     EXPECT_EQ(LineCounter, 0);

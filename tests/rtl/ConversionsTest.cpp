@@ -4,6 +4,9 @@
 
 #include <QLocale>
 
+#include <clocale>
+#include <string>
+
 namespace {
 
 // Every conversion case runs with "." as the process's decimal separator, as the program sets it.
@@ -95,6 +98,27 @@ TEST_F(Conversions, FloatToStrWritesFifteenDigitsAndSwitchesToExponentOutsideIts
     };
     for (const auto& c : cases)
         EXPECT_EQ(FloatToStr(c.value), String::fromUtf16(c.text)) << c.value;
+}
+
+// Qt puts the desktop's locale in force in the C library; the texts follow the program's own
+// settings whatever the C library's locale says.
+TEST_F(Conversions, NumberTextsIgnoreTheCLibrarysLocale)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    for (const char* locale : {"bg_BG.UTF-8", "de_DE.UTF-8", "en_US.UTF-8", "C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << "the locale is missing: scripts/setup generates it";
+        EXPECT_EQ(FloatToStr(7.9), u"7.9"_s);
+        EXPECT_EQ(FloatToStr(-0.85), u"-0.85"_s);
+        EXPECT_EQ(FloatToStr(1.5e-5), u"1.5E-5"_s);
+        EXPECT_EQ(FloatToStr(1234567.25), u"1234567.25"_s);
+        EXPECT_DOUBLE_EQ(StrToFloat(u"7.9"_s), 7.9);
+        EXPECT_EQ(CurrToStr(StrToCurr(u"120.5"_s)), u"120.5"_s);
+        FormatSettings().DecimalSeparator = u',';
+        EXPECT_EQ(FloatToStr(7.9), u"7,9"_s);
+        FormatSettings().DecimalSeparator = u'.';
+    }
+    std::setlocale(LC_ALL, before.c_str());
 }
 
 TEST_F(Conversions, StrToFloatFallsBackToThePoint)

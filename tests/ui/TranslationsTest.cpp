@@ -18,8 +18,17 @@ QString ButtonText(QDialogButtonBox::StandardButton which)
     return box.button(which)->text().remove(u'&');
 }
 
+void RemoveTranslations()
+{
+    for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+}
+
 TEST(StandardDialogs, SpeakBulgarianWhereTheSystemDoes)
 {
+    RemoveTranslations();  // those of the desktop the tests run on
     EXPECT_FALSE(LoadStandardDialogTranslations(QLocale(u"en_US"_qs)));
     EXPECT_EQ(ButtonText(QDialogButtonBox::Cancel), u"Cancel"_qs);
 
@@ -29,10 +38,7 @@ TEST(StandardDialogs, SpeakBulgarianWhereTheSystemDoes)
     EXPECT_EQ(ButtonText(QDialogButtonBox::Cancel), u"Отказ"_qs);
     EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), u"Печат"_qs);
 
-    for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>()) {
-        QCoreApplication::removeTranslator(translator);
-        delete translator;
-    }
+    RemoveTranslations();
     EXPECT_EQ(ButtonText(QDialogButtonBox::Cancel), u"Cancel"_qs);
 }
 

@@ -235,10 +235,11 @@ TEST_F(GridTyping, RefusedValueKeepsTheEditorAndLosesNothing)
     const int price = table.FieldByName(u"Продажна цена"_qs)->Index();
     const String before = OnDisk(u"stock.db"_qs, 1, u"Продажна цена"_qs);
     user::ClickCell(grid, price, 0);
-    user::Type(u"12,50"_qs);
-    for (int i = 0; i < 3; ++i)  // each way on refuses the value
+    user::Type(u"12,50"_qs);  // the process's separator is "."
+    for (int i = 0; i < 4; ++i)  // each way on refuses the value
         dialogs.expectError(u"'12,50'"_qs).containing();
-    for (const auto& goOn : std::vector<std::function<void()>>{[] { user::Press(Qt::Key_Tab); },
+    for (const auto& goOn : std::vector<std::function<void()>>{[] { user::Press(Qt::Key_Return); },
+                                                               [] { user::Press(Qt::Key_Tab); },
                                                                [] { user::Press(Qt::Key_Down); },
                                                                [this] { user::ClickCell(grid, 0, 1); }}) {
         goOn();
@@ -248,6 +249,52 @@ TEST_F(GridTyping, RefusedValueKeepsTheEditorAndLosesNothing)
     }
     dialogs.verifyAllShown();
     EXPECT_EQ(OnDisk(u"stock.db"_qs, 1, u"Продажна цена"_qs), before);
+}
+
+TEST_F(GridTyping, FirstEscapeTakesBackTheChangedCellTheSecondTheRecord)
+{
+    user::ClickCell(grid, 0, 2);
+    user::Type(u"Стралекс Холдинг АД"_qs);
+    user::Press(Qt::Key_Tab);
+    user::Type(u"999"_qs);
+    user::Press(Qt::Key_Escape);
+    // Only the second cell's change went: the record is still being edited with the first one.
+    EXPECT_FALSE(grid->Editing());
+    EXPECT_EQ(table.State(), dsEdit);
+    EXPECT_EQ(grid->CurrentRow(), 2);
+    EXPECT_EQ(grid->CurrentColumn(), 1);
+    EXPECT_EQ(grid->CellText(0, 2), u"Стралекс Холдинг АД"_qs);
+    EXPECT_EQ(grid->CellText(1, 2), u"203344556"_qs);
+    user::Press(Qt::Key_Escape);
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(grid->CellText(0, 2), names[2]);
+    user::ClickCell(grid, 0, 3);
+    EXPECT_EQ(NamesOnDisk(), names);
+    EXPECT_EQ(OnDisk(u"customer.db"_qs, 3, u"Идент №"_qs), u"203344556"_qs);
+}
+
+TEST_F(GridTyping, ShiftTabInTheFirstColumnGoesToTheLastColumnOfTheRowAbove)
+{
+    const int last = grid->ColumnCount() - 1;
+    user::ClickCell(grid, 0, 2);
+    user::Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid->CurrentRow(), 1);
+    EXPECT_EQ(grid->CurrentColumn(), last);
+
+    // With a value typed: it is stored on the way.
+    user::ClickCell(grid, 0, 1);
+    user::Type(u"Зорибел Плюс ЕТ"_qs);
+    user::Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid->CurrentRow(), 0);
+    EXPECT_EQ(grid->CurrentColumn(), last);
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(NamesOnDisk().at(1), u"Зорибел Плюс ЕТ"_qs);
+
+    // The first row has none above: the cell stays.
+    user::ClickCell(grid, 0, 0);
+    user::Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid->CurrentRow(), 0);
+    EXPECT_EQ(grid->CurrentColumn(), 0);
 }
 
 TEST_F(DataControls, NavigatorButtonsAndHints)
