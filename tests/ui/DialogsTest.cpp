@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -111,6 +112,32 @@ TEST_F(DialogsTest, BoxesAreOwnedByTheActiveFormAndCentredOverIt)
         });
         show();
     }
+}
+
+TEST_F(DialogsTest, EveryBoxAndFormCarriesTheProgramsIcon)
+{
+    Application->SetIcon(u"doc/icon.png"_qs);
+    const QIcon icon = QApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull()) << "doc/icon.png is missing beside the tests";
+    TForm* form = NewForm(300, 200);
+    form->Show();
+    EXPECT_EQ(form->Widget()->windowIcon().cacheKey(), icon.cacheKey());
+
+    String answer;
+    const std::function<void()> boxes[] = {
+        [] { ShowMessage(u"Попълнете коректно КОЛИЧЕСТВОТО на стоката"_qs); },
+        [] { MessageBoxA(nullptr, u"Вашата версия на програмата е актуална!"_qs, String(), MB_OK | MB_ICONWARNING); },
+        [] { Application->ShowException(Exception(u"Cannot create file C:\\mem.txt"_qs)); },
+        [&answer] { InputQuery(String(), u"ДДС"_qs, answer); },
+    };
+    for (const auto& show : boxes) {
+        WhenShown([&](QWidget* box) {
+            EXPECT_EQ(box->windowIcon().cacheKey(), icon.cacheKey());
+            ClickButton(box, QDialogButtonBox::Ok);
+        });
+        show();
+    }
+    QApplication::setWindowIcon(QIcon());
 }
 
 TEST_F(DialogsTest, TheInputBoxTakesAtMost255Characters)
