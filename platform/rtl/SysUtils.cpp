@@ -15,6 +15,16 @@ bool AddOverflows(int64_t a, int64_t b, int64_t& out) { return __builtin_add_ove
 
 String Quoted(const String& text) { return u'\'' + text + u'\''; }
 
+[[noreturn]] void ThrowNotInteger(const String& text)
+{
+    throw EConvertError(Quoted(text) + u" is not a valid integer value"_s);
+}
+
+[[noreturn]] void ThrowNotFloat(const String& text)
+{
+    throw EConvertError(Quoted(text) + u" is not a valid floating point value"_s);
+}
+
 // A decimal number text split into its digits and a power of ten: value = digits * 10^exponent.
 struct DecimalText {
     bool negative = false;
@@ -63,16 +73,6 @@ bool ParseDecimal(const String& text, QChar separator, DecimalText& out)
         out.exponent += negativeExponent ? -e : e;
     }
     return i == n;
-}
-
-[[noreturn]] void ThrowNotInteger(const String& text)
-{
-    throw EConvertError(Quoted(text) + u" is not a valid integer value"_s);
-}
-
-[[noreturn]] void ThrowNotFloat(const String& text)
-{
-    throw EConvertError(Quoted(text) + u" is not a valid floating point value"_s);
 }
 
 }  // namespace
