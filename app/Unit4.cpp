@@ -2,6 +2,7 @@
 #include "Unit4.h"
 
 #include "Document.h"
+#include "NumberClaim.h"
 #include "Unit1.h"
 #include "rtl/SysUtils.h"
 
@@ -188,6 +189,13 @@ void TForm4::DBImage1Click(TObject*)
     Table1->Edit();
     DBImage1->Picture()->LoadFromFile(OpenPictureDialog1->FileName());
     Table1->Post();
+}
+
+// A counter the user typed into the own firms' catalogue is this run's own change.
+void TForm4::Table1AfterPost(TTable* DataSet)
+{
+    if (Caption() == CaptionFirms)
+        RememberCounters(DataSet);
 }
 
 void TForm4::Table1AfterClose(TTable*)

@@ -26,6 +26,7 @@ void TForm4::CreateComponents()
     Table1 = table1_.get();
     Table1->SetFilterOptions(foCaseInsensitive);
     Table1->AfterClose = [this](TTable* t) { Table1AfterClose(t); };
+    Table1->AfterPost = [this](TTable* t) { Table1AfterPost(t); };
     dataSource1_ = std::make_unique<TDataSource>(Table1);
     DataSource1 = dataSource1_.get();
     OpenPictureDialog1 = Create<TOpenPictureDialog>(this, {.Name = u"OpenPictureDialog1"_s});

@@ -52,6 +52,7 @@ public:
     void FormShow(TObject* Sender);
     void FormActivate(TObject* Sender);
     void Table1AfterClose(TTable* DataSet);
+    void Table1AfterPost(TTable* DataSet);
     void DBImage1Click(TObject* Sender);
 
 protected:
