@@ -221,6 +221,91 @@ TEST_F(Print, CancelledSystemDialogStillStoresHandsOverAndCounts)
     EXPECT_TRUE(NumberStored);
 }
 
+// The counter written by a table of its own, as another copy of the program on the same folder
+// writes it.
+void CounterWrittenElsewhere(const QString& dbDir, const QString& field, const QString& text)
+{
+    TTable firms;
+    firms.SetDatabaseName(dbDir);
+    firms.SetTableName(u"Firm.db"_s);
+    firms.Open();
+    firms.Edit();
+    firms.FieldByName(field)->SetEditText(text);
+    firms.Post();
+}
+
+// Another copy issued numbers after this run built its document: the print stores, prints and
+// writes nothing and says so, also when pressed again; built afresh, the document takes the
+// number after the other copy's and prints.
+TEST_F(Print, NumberIssuedByAnotherCopyMeanwhileIsRefused)
+{
+    CounterWrittenElsewhere(run.dbDir(), kInvoiceCounter, u"0000000042"_s);
+    const QString refusal = u"Номерът вече е издаден от друго копие на програмата: броячът \"Фактура №\" на "
+                            u"собствената фирма вече е 0000000042."_s;
+    for (TSpeedButton* button : {PrintDlgZyk->SpeedButton1, PrintDlgZyk->SpeedButton2}) {
+        run.dialogs.expectError(refusal).containing();
+        press(button);
+        run.dialogs.verifyAllShown();
+        EXPECT_TRUE(archiveFiles().isEmpty());
+        EXPECT_TRUE(run.shell.calls.empty());
+        EXPECT_FALSE(QFileInfo::exists(run.pdfFile()));
+        EXPECT_EQ(counter(kInvoiceCounter), u"0000000042"_s);
+        EXPECT_EQ(counter(kProformaCounter), u"0000000007"_s);
+        EXPECT_FALSE(NumberStored);
+    }
+
+    build();
+    EXPECT_EQ(Doc->NO->Caption(), u"0000000043"_s);
+    run.dialogs.expectPrintDialog().confirm();
+    printOriginal();
+    EXPECT_EQ(archiveFiles(), QStringList{u"InvFirm1_0000000043_.bmp"_s});
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000043"_s);
+}
+
+// What this run changes itself is no other copy's doing: a counter the user types into the
+// catalogue after the build, a number typed on the page, the other document type's counter
+// changed elsewhere.
+TEST_F(Print, ThisRunsOwnChangesLeaveThePrintAsItWas)
+{
+    setCounter(kInvoiceCounter, u"0000000090"_s);
+    CounterWrittenElsewhere(run.dbDir(), kProformaCounter, u"0000000070"_s);
+    typeNumber(u"95"_s);
+    run.dialogs.expectPrintDialog().cancel();
+    printOriginal();
+    EXPECT_EQ(archiveFiles(), QStringList{u"InvFirm1_0000000095_.bmp"_s});
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000095"_s);
+    EXPECT_TRUE(NumberStored);
+
+    // A reprint writes nothing, whatever the counter holds by now.
+    CounterWrittenElsewhere(run.dbDir(), kInvoiceCounter, u"0000000120"_s);
+    run.dialogs.expectPrintDialog().cancel();
+    printCopy();
+    EXPECT_TRUE(QFileInfo::exists(archived(u"InvFirm1_0000000095_copy.bmp"_s)));
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000120"_s);
+}
+
+// A page the printer refuses gives its number back; another copy that takes the number then
+// goes through, and this run's next print is refused rather than print the number twice.
+TEST_F(Print, TheNumberOfAFailedPrintIsGivenBack)
+{
+    const QString stored = archived(u"InvFirm1_0000000042_.bmp"_s);
+    run.dialogs.expectPrintDialog().confirm().whileOpen([this] {
+        EXPECT_EQ(counter(kInvoiceCounter), u"0000000042"_s) << "claimed while the dialog is open";
+        Printer()->QtPrinter().setOutputFileName(run.path(u"no-such-folder/page.pdf"_s));
+    });
+    run.dialogs.expectError(u""_s).containing();
+    press(PrintDlgZyk->SpeedButton1);
+    run.dialogs.verifyAllShown();
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000041"_s);
+    EXPECT_FALSE(NumberStored);
+
+    CounterWrittenElsewhere(run.dbDir(), kInvoiceCounter, u"0000000042"_s);
+    run.dialogs.expectError(u"Номерът вече е издаден от друго копие на програмата"_s).containing();
+    press(PrintDlgZyk->SpeedButton1);
+    run.dialogs.verifyAllShown();
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000042"_s);
+}
+
 // After a completed print the number on the document reaches the file names only.
 TEST_F(Print, LaterPrintsOfTheRunLeaveTheCounterAlone)
 {
