@@ -258,10 +258,14 @@ void TPrinter::SubmitJob()
     const QByteArray queue = queue_.section(u'/', 0, 0).toUtf8();
     const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), QFile::encodeName(jobFile_).constData(),
                                    title_.toUtf8().constData(), options.count(), options.options());
-    if (job == 0)
+    if (job == 0) {
+        String reason = String::fromUtf8(cupsLastErrorString());
+        if (reason.endsWith(u'.'))
+            reason.chop(1);
         throw EPrinter(u"Принтерът \"%1\" не прие документа \"%2\": %3. Нищо не е отпечатано. Проверете "
                        u"принтера (включен ли е, приема ли задания) и отпечатайте отново."_qs
-                           .arg(queue_, title_, String::fromUtf8(cupsLastErrorString())));
+                           .arg(queue_, title_, reason));
+    }
 }
 
 TCanvas* TPrinter::Canvas()
