@@ -24,13 +24,31 @@ void OpenFirm(TTable& firms, int firmRecNo)
 
 }  // namespace
 
-void RememberCounters(TTable* firms)
+CounterTexts ReadCounters(TTable* firms)
+{
+    CounterTexts texts;
+    if (!firms->Active())
+        return texts;
+    for (const String& name : {CounterFieldName(String()), CounterFieldName(kProformaTitle)})
+        if (TField* field = firms->FindField(name))
+            texts[name] = field->EditText();
+    return texts;
+}
+
+void RememberChangedCounters(TTable* firms, const CounterTexts& before)
 {
     if (!firms->Active() || firms->RecNo() == 0)
         return;
-    for (const String& name : {CounterFieldName(String()), CounterFieldName(kProformaTitle)})
-        if (TField* field = firms->FindField(name))
-            known[{firms->RecNo(), name}] = field->EditText();
+    for (const auto& [name, text] : ReadCounters(firms)) {
+        const auto was = before.find(name);
+        if (was == before.end() || was->second != text)
+            known[{firms->RecNo(), name}] = text;
+    }
+}
+
+void RememberCounters(TTable* firms)
+{
+    RememberChangedCounters(firms, {});
 }
 
 std::optional<String> KnownCounter(int firmRecNo, const String& counterField)

@@ -7,12 +7,19 @@
 // gives it back when the print fails.
 #include "rtl/String.h"
 
+#include <map>
 #include <optional>
 
 class TTable;
 
+// The counter texts of the current record of the own firms' table, by field name.
+using CounterTexts = std::map<String, String>;
+CounterTexts ReadCounters(TTable* firms);
 // Notes the counters of the current record of the own firms' table.
 void RememberCounters(TTable* firms);
+// Notes those counters of the current record that differ from what it held before: what the user
+// typed, not what another copy had written into the record before it was shown.
+void RememberChangedCounters(TTable* firms, const CounterTexts& before);
 // The counter as this run knows it; none when this run has not read it.
 std::optional<String> KnownCounter(int firmRecNo, const String& counterField);
 // Forgets every counter (a new run).

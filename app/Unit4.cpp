@@ -2,7 +2,6 @@
 #include "Unit4.h"
 
 #include "Document.h"
-#include "NumberClaim.h"
 #include "Unit1.h"
 #include "rtl/SysUtils.h"
 
@@ -191,11 +190,18 @@ void TForm4::DBImage1Click(TObject*)
     Table1->Post();
 }
 
-// A counter the user typed into the own firms' catalogue is this run's own change.
+// A counter the user typed into the own firms' catalogue is this run's own change; one that the
+// record already held when the edit began is not.
+void TForm4::DataSource1StateChange(TDataSource*)
+{
+    if (Table1->State() == dsEdit || Table1->State() == dsInsert)
+        countersAtEdit_ = Table1->State() == dsEdit ? ReadCounters(Table1) : CounterTexts();
+}
+
 void TForm4::Table1AfterPost(TTable* DataSet)
 {
     if (Caption() == CaptionFirms)
-        RememberCounters(DataSet);
+        RememberChangedCounters(DataSet, countersAtEdit_);
 }
 
 void TForm4::Table1AfterClose(TTable*)

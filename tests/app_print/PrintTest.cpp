@@ -235,11 +235,17 @@ void CounterWrittenElsewhere(const QString& dbDir, const QString& field, const Q
 }
 
 // Another copy issued numbers after this run built its document: the print stores, prints and
-// writes nothing and says so, also when pressed again; built afresh, the document takes the
-// number after the other copy's and prints.
+// writes nothing and says so, also when pressed again (the user's change of another field of the
+// firm, which shows the other copy's counter, changes nothing of that); built afresh, the document
+// takes the number after the other copy's and prints.
 TEST_F(Print, NumberIssuedByAnotherCopyMeanwhileIsRefused)
 {
     CounterWrittenElsewhere(run.dbDir(), kInvoiceCounter, u"0000000042"_s);
+    Main->SpeedButton5->Click();
+    Form4->Table1->Edit();
+    Form4->Table1->FieldByName(u"ДОСТАВЧИК"_s)->SetEditText(u"Моята фирма ЕООД"_s);
+    Form4->Table1->Post();
+    Form4->Close();
     const QString refusal = u"Номерът вече е издаден от друго копие на програмата: броячът \"Фактура №\" на "
                             u"собствената фирма вече е 0000000042."_s;
     for (TSpeedButton* button : {PrintDlgZyk->SpeedButton1, PrintDlgZyk->SpeedButton2}) {
