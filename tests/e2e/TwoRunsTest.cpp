@@ -50,15 +50,23 @@ void Finish(QProcess& other, QByteArray& output)
     EXPECT_EQ(other.exitCode(), 0) << output.toStdString();
 }
 
+// This run, started on fresh catalogues with its main menu shown.
+class TwoRunsOnOneFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        run.putCatalogues();
+        run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s);
+        ASSERT_TRUE(run.start());
+        Main->Show();
+    }
+    ProgramRun run;
+};
+
 }  // namespace
 
-TEST(TwoRunsOnOneFolder, OneWritesTheCounterBackWhileTheOtherTakesGoods)
+TEST_F(TwoRunsOnOneFolder, OneWritesTheCounterBackWhileTheOtherTakesGoods)
 {
-    ProgramRun run;
-    run.putCatalogues();
-    run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s);
-    ASSERT_TRUE(run.start());
-    Main->Show();
 
     QProcess other;
     StartOther(other, run, "TakesGoodsAndPrintsOnTheSharedFolder");
@@ -96,13 +104,8 @@ TEST(TwoRunsOnOneFolder, OneWritesTheCounterBackWhileTheOtherTakesGoods)
 // other, printing while this run's print dialog is open and again afterwards, is refused and
 // changes nothing: this run's archive file stays the page it printed, byte for byte. The other
 // run, building afresh, issues number 2.
-TEST(TwoRunsOnOneFolder, TheSecondOfTwoDocumentsWithOneNumberIsRefused)
+TEST_F(TwoRunsOnOneFolder, TheSecondOfTwoDocumentsWithOneNumberIsRefused)
 {
-    ProgramRun run;
-    run.putCatalogues();
-    run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s);
-    ASSERT_TRUE(run.start());
-    Main->Show();
     Main->SpeedButton4->UserClick();
     EXPECT_EQ(Doc->NO->Caption(), u"0000000001"_s);
 
