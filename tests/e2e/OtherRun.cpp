@@ -1,6 +1,7 @@
 // The other run of TwoRunsOnOneFolder: the whole program in a process of its own, on the DB
-// folder that the test names in TALLORA_SHARED_DB. It tells the test where it stands with lines
-// "@@ ready" and "@@ done" on its output and waits for "go" on its input.
+// folder that the test names in TALLORA_SHARED_DB, one case per test there (chosen by the test's
+// filter). It tells the test where it stands with lines "@@ <word>" on its output and waits for
+// the test's word on its input before each next step.
 #include "ProgramRun.h"
 
 #include "Document.h"
@@ -55,9 +56,7 @@ TEST(OtherRun, TakesGoodsAndPrintsOnTheSharedFolder)
     ASSERT_EQ(ShownStock(0), "40");
     Say("ready");
 
-    std::string go;
-    std::getline(std::cin, go);
-    ASSERT_EQ(go, "go");
+    ASSERT_NO_FATAL_FAILURE(Await("go"));
     // The first run took three packs of paper meanwhile; this one still shows forty.
     EXPECT_EQ(ShownStock(0), "40");
     run.dialogs.expectError(u"Table \"stock.db\": the record was changed by another user; it is shown again as it is now"_s);
@@ -96,7 +95,7 @@ TEST(OtherRun, BuildsTheSameNumberAndIsRefused)
     Say("built");
 
     for (const char* when : {"print", "again"}) {
-        Await(when);
+        ASSERT_NO_FATAL_FAILURE(Await(when));
         run.dialogs.expectError(u"Номерът вече е издаден от друго копие на програмата"_s).containing();
         PrintDlgZyk->SpeedButton1->UserClick();
         run.dialogs.verifyAllShown();
