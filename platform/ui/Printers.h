@@ -66,7 +66,6 @@ private:
     String title_;
     String fileNameProposal_;
     String queue_;
-    bool queueChosen_ = false;
     bool printing_ = false;
     int documents_ = 0;
 };
