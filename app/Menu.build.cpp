@@ -2,6 +2,7 @@
 #include "Document.h"
 #include "DocumentNumber.h"
 #include "Menu.h"
+#include "NumberClaim.h"
 #include "Unit1.h"
 #include "Unit4.h"
 
@@ -74,6 +75,7 @@ void TMain::SpeedButton4Click(TObject* Sender)
     // read here; the print writes the number back.
     SpeedButton5->Click();
     Form4->Close();
+    RememberCounters(Form4->Table1);
     const String counterField = CounterFieldName(Form1->ComboBox2->Text());
     Doc->NO->SetCaption(Form4->Table1->FieldByName(counterField)->EditText());
     Doc->NO->SetCaption(NextDocumentNumber(counterField, Doc->NO->Caption()));

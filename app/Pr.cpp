@@ -4,13 +4,17 @@
 #include "Document.h"
 #include "DocumentNumber.h"
 #include "Menu.h"
+#include "NumberClaim.h"
 #include "Unit1.h"
 #include "Unit4.h"
 
 #include "rtl/Shell.h"
 #include "rtl/SysUtils.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <optional>
 
 TPrintDlgZyk* PrintDlgZyk = nullptr;
 bool NumberStored = false;
@@ -18,6 +22,7 @@ bool NumberStored = false;
 void InitializePr()
 {
     NumberStored = false;
+    ForgetCounters();
 }
 
 namespace {
@@ -36,10 +41,28 @@ bool FitsInFileName(const String& number)
 
 }  // namespace
 
-String ArchiveFileName(const String& documentType, int firmRecNo, const String& number, const String& mark)
+String ArchiveBaseName(const String& documentType, int firmRecNo, const String& number, const String& mark)
 {
     return (IsProforma(documentType) ? u"Proform"_s : u"Inv"_s) + u"Firm"_s + IntToStr(firmRecNo) + u"_"_s
-        + number + u"_"_s + (mark == kOriginal ? String() : u"copy"_s) + u".bmp"_s;
+        + number + u"_"_s + (mark == kOriginal ? String() : u"copy"_s);
+}
+
+String PrintJobName(const String& documentType, const String& number, const String& mark)
+{
+    return (IsProforma(documentType) ? kProformaTitle : u"ФАКТУРА"_s) + u" "_s + number
+        + (mark == kOriginal ? String() : u" "_s + mark);
+}
+
+TRect FitToSheet(const TRect& measured, int measuredWidth, int measuredHeight, int sheetWidth, int sheetHeight)
+{
+    if ((sheetWidth == measuredWidth && sheetHeight == measuredHeight) || measuredWidth <= 0 || measuredHeight <= 0)
+        return measured;
+    const double scale = std::min(double(sheetWidth) / measuredWidth, double(sheetHeight) / measuredHeight);
+    const double left = (sheetWidth - measuredWidth * scale) / 2;
+    const double top = (sheetHeight - measuredHeight * scale) / 2;
+    const auto x = [&](int v) { return int(std::lround(left + v * scale)); };
+    const auto y = [&](int v) { return int(std::lround(top + v * scale)); };
+    return Rect(x(measured.Left), y(measured.Top), x(measured.Right), y(measured.Bottom));
 }
 
 void TPrintDlgZyk::FormShow(TObject* Sender)
@@ -110,8 +133,9 @@ void TPrintDlgZyk::PrintDocument(String mark)
     TBitmap* page = RenderPage();
 
     const String number = Doc->NO->Caption();
-    const String path = kArchiveFolder
-        + ArchiveFileName(Form1->ComboBox2->Text(), Form4->FirmRecNo, number, mark);
+    const String documentType = Form1->ComboBox2->Text();
+    const String archiveName = ArchiveBaseName(documentType, Form4->FirmRecNo, number, mark);
+    const String path = kArchiveFolder + archiveName + u".bmp"_s;
 
     // Saving comes first: a page that cannot be archived is neither printed nor counted.
     if (!FitsInFileName(number))
@@ -120,6 +144,10 @@ void TPrintDlgZyk::PrintDocument(String mark)
             u"който не може да бъде в име на файл (\\ / : * ? \" < > | или управляващ знак). "
             u"Поправете номера в документа и отпечатайте отново."_s,
             {path, number}));
+    // A print that writes the number back claims it before anything is stored or printed, and
+    // gives it back when it fails: another copy of the program that took the same number meanwhile
+    // is then refused, and never replaces this document's archive file.
+    NumberClaim claim = NumberStored ? NumberClaim() : ClaimNumber(Form4->FirmRecNo, CounterFieldName(documentType), number);
     page->SaveToFile(path);
 
     {
@@ -128,9 +156,18 @@ void TPrintDlgZyk::PrintDocument(String mark)
         dialog->SetMinPage(1);
         dialog->SetToPage(1);
         dialog->SetMaxPage(1);
+        printer->SetTitle(PrintJobName(documentType, number, mark));
+        printer->SetFileNameProposal(archiveName);
         if (dialog->Execute()) {
+            // The page goes onto the paper the dialog chose, whole.
+            const TRect placed = FitToSheet(target, pageWidth, pageHeight, printer->PageWidth(), printer->PageHeight());
             printer->BeginDoc();
-            printer->Canvas()->StretchDraw(target, page);
+            try {
+                printer->Canvas()->StretchDraw(placed, page);
+            } catch (...) {
+                printer->Abort();
+                throw;
+            }
             printer->EndDoc();
         }
     }
@@ -141,10 +178,19 @@ void TPrintDlgZyk::PrintDocument(String mark)
         Main->SpeedButton5->Click();
         Doc->NO->SetCaption(PadDocumentNumber(IntToStr(StrToInt(Doc->NO->Caption()))));
         const String counterField = CounterFieldName(Form1->ComboBox2->Text());
-        Form4->Table1->Edit();
-        Form4->Table1->FieldByName(counterField)->SetEditText(Doc->NO->Caption());
-        Form4->Table1->Post();
+        TField* counter = Form4->Table1->FieldByName(counterField);
+        {
+            // A counter that another copy has moved on past the number claimed above stays.
+            const TTable::ChangeLock lock(*Form4->Table1);
+            const std::optional<String> known = KnownCounter(Form4->Table1->RecNo(), counterField);
+            if (!known || counter->EditText() == *known) {
+                Form4->Table1->Edit();
+                counter->SetEditText(Doc->NO->Caption());
+                Form4->Table1->Post();
+            }
+        }
         Form4->Close();
+        claim.Keep();
     }
 
     Show();

@@ -32,9 +32,17 @@ extern bool NumberStored;
 // The folder that holds every printed page, fixed whatever the working directory.
 inline const String kArchiveFolder = u"C:\\Program Files\\Tallora 2007\\DB\\"_s;
 
-// The archive file's name (without the folder) for a document type, own-firm record, number
-// and copy mark.
-String ArchiveFileName(const String& documentType, int firmRecNo, const String& number, const String& mark);
+// The archive file's name (without the folder and the extension ".bmp") for a document type,
+// own-firm record, number and copy mark; "Печат във файл" proposes it for a PDF file too.
+String ArchiveBaseName(const String& documentType, int firmRecNo, const String& number, const String& mark);
+
+// The name of the document's print job: its kind and number, and "Копие" for a copy.
+String PrintJobName(const String& documentType, const String& number, const String& mark);
+
+// Where the page goes on the sheet the print dialog finally chose: the rectangle measured before
+// the dialog where the sheet is the one measured; on another sheet the same picture of the
+// measured sheet, as large as fits whole with its proportions kept, in the sheet's middle.
+TRect FitToSheet(const TRect& measured, int measuredWidth, int measuredHeight, int sheetWidth, int sheetHeight);
 
 // Resets the unit's globals for a new run.
 void InitializePr();

@@ -192,6 +192,20 @@ void TForm4::DBImage1Click(TObject*)
     Table1->Post();
 }
 
+// A counter the user typed into the own firms' catalogue is this run's own change; one that the
+// record already held when the edit began is not.
+void TForm4::DataSource1StateChange(TDataSource*)
+{
+    if (Table1->State() == dsEdit || Table1->State() == dsInsert)
+        countersAtEdit_ = Table1->State() == dsEdit ? ReadCounters(Table1) : CounterTexts();
+}
+
+void TForm4::Table1AfterPost(TTable* DataSet)
+{
+    if (Caption() == CaptionFirms)
+        RememberChangedCounters(DataSet, countersAtEdit_);
+}
+
 void TForm4::Table1AfterClose(TTable*)
 {
     DBGrid1->SetTop(64);

@@ -26,8 +26,13 @@ void TForm4::CreateComponents()
     Table1 = table1_.get();
     Table1->SetFilterOptions(foCaseInsensitive);
     Table1->AfterClose = [this](TTable* t) { Table1AfterClose(t); };
+    Table1->AfterPost = [this](TTable* t) { Table1AfterPost(t); };
     dataSource1_ = std::make_unique<TDataSource>(Table1);
     DataSource1 = dataSource1_.get();
+    DataSource1->AddListener([this](TDataEvent e) {
+        if (e == TDataEvent::StateChange)
+            DataSource1StateChange(DataSource1);
+    });
     OpenPictureDialog1 = Create<TOpenPictureDialog>(this, {.Name = u"OpenPictureDialog1"_s});
 
     DBNavigator1 = Create<TDBNavigator>(this, {

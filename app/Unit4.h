@@ -6,6 +6,8 @@
 #include "ui/DBGrids.h"
 #include "ui/Ui.h"
 
+#include "NumberClaim.h"
+
 #include <memory>
 
 // The editor's captions: they are the only record of which catalogue is open.
@@ -52,6 +54,8 @@ public:
     void FormShow(TObject* Sender);
     void FormActivate(TObject* Sender);
     void Table1AfterClose(TTable* DataSet);
+    void Table1AfterPost(TTable* DataSet);
+    void DataSource1StateChange(TDataSource* Sender);
     void DBImage1Click(TObject* Sender);
 
 protected:
@@ -60,6 +64,8 @@ protected:
 private:
     std::unique_ptr<TTable> table1_;
     std::unique_ptr<TDataSource> dataSource1_;
+    // The own firm's counters as the record being edited held them when the edit began.
+    CounterTexts countersAtEdit_;
 
     void FillColumnChooser();
     void TakeGoods();

@@ -778,7 +778,19 @@ void TTable::Post()
     bof_ = eof_ = false;
     Notify(TDataEvent::StateChange);
     Notify(TDataEvent::DataSetChange);
+    if (AfterPost) AfterPost(this);
 }
+
+TTable::ChangeLock::ChangeLock(TTable& table)
+{
+    table.CheckActive();
+    table.CheckBrowseMode();
+    const int current = table.CurrentIndex();
+    lock_ = std::make_unique<db::ParadoxFile::ChangeLock>(*table.file_);
+    if (table.FollowFile(current)) table.Notify(TDataEvent::DataSetChange);
+}
+
+TTable::ChangeLock::~ChangeLock() = default;
 
 void TTable::Cancel()
 {

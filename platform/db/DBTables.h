@@ -141,6 +141,23 @@ public:
     String CellText(int row, int column) const;
 
     std::function<void(TTable*)> AfterClose;
+    // Runs once a record has been stored (not when the store was refused or failed).
+    std::function<void(TTable*)> AfterPost;
+
+    // Holds the table's change lock over several steps (read a value, check it, change the
+    // record), so that no other copy of the program changes the table in between; the table
+    // shows the file as it is now while it is held. The table's own changes nest inside it. The
+    // table must stay open while the guard lives.
+    class ChangeLock {
+    public:
+        explicit ChangeLock(TTable& table);
+        ~ChangeLock();
+        ChangeLock(const ChangeLock&) = delete;
+        ChangeLock& operator=(const ChangeLock&) = delete;
+
+    private:
+        std::unique_ptr<db::ParadoxFile::ChangeLock> lock_;
+    };
 
     int AddListener(TDataListener listener);
     void RemoveListener(int id);

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -94,6 +95,18 @@ QDialogButtonBox::StandardButton ShowMessageBox(QMessageBox::Icon icon, const St
     return pressed;
 }
 
+// "Print to File (PDF)" proposes the document's own name, in the folder of the file printed last
+// or else the one Qt proposes.
+void ProposeFileName(QPrintDialog& dialog, const QPrinter& printer, const String& baseName)
+{
+    auto* file = dialog.findChild<QLineEdit*>(u"filename"_qs);
+    if (!file || baseName.isEmpty())
+        return;
+    const String shown = printer.outputFileName().isEmpty() ? file->text() : printer.outputFileName();
+    const String folder = shown.endsWith(u'/') ? shown : QFileInfo(shown).path() + u'/';
+    file->setText(folder + baseName + u".pdf"_qs);
+}
+
 // The default service: real Qt dialogs.
 class QtDialogService : public DialogService {
 public:
@@ -156,11 +169,17 @@ public:
         EnsureQtApplication();
         // Owned by the active form, which is active again once the dialog closes.
         QPointer<QWidget> owner = OwnerWindow();
-        QPrintDialog dialog(&d.Printer()->QtPrinter(), owner);
+        TPrinter* printer = d.Printer();
+        QPrinter& qtPrinter = printer->QtPrinter();
+        QPrintDialog dialog(&qtPrinter, owner);
         dialog.setMinMax(d.MinPage(), d.MaxPage());
         if (d.FromPage() > 0)
             dialog.setFromTo(d.FromPage(), d.ToPage());
+        ProposeFileName(dialog, qtPrinter, printer->FileNameProposal());
         const bool confirmed = dialog.exec() == QDialog::Accepted;
+        if (confirmed)
+            printer->SetPrinterName(qtPrinter.outputFormat() == QPrinter::NativeFormat ? qtPrinter.printerName()
+                                                                                       : String());
         if (owner && owner->isVisible()) {
             owner->raise();
             owner->activateWindow();

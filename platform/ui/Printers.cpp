@@ -5,11 +5,17 @@
 #include "Widgets_p.h"
 #include "rtl/Files.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
+#include <QTemporaryFile>
+
+#include <cups/cups.h>
 
 #include <cmath>
 
@@ -22,7 +28,7 @@ protected:
     {
         if (!printer_->printing_)
             throw EPrinter(u"Printer is not currently printing"_qs);
-        return printer_->printer_.get();
+        return printer_->job_ ? printer_->job_.get() : printer_->printer_.get();
     }
 
 private:
@@ -34,6 +40,7 @@ TPrinter::~TPrinter()
 {
     if (canvas_)
         canvas_->Release();
+    DropJob();
 }
 
 void TPrinter::EnsurePrinter()
@@ -52,6 +59,24 @@ void TPrinter::EnsurePrinter()
         printer_->setOutputFormat(QPrinter::PdfFormat);
         printer_->setOutputFileName(ToNativePath(outputFileName_));
     }
+    queue_ = printer_->outputFormat() == QPrinter::NativeFormat ? printer_->printerName() : String();
+}
+
+String TPrinter::PrinterName()
+{
+    EnsurePrinter();
+    return queue_;
+}
+
+void TPrinter::SetPrinterName(const String& queue)
+{
+    if (printing_)
+        throw EPrinter(u"Cannot perform this operation while printing"_qs);
+    EnsurePrinter();
+    queue_ = queue;
+    // Qt knows the queue's paper sizes; a queue it does not know keeps the settings as they are.
+    if (!queue.isEmpty() && printer_->printerName() != queue)
+        printer_->setPrinterName(queue);
 }
 
 QPrinter& TPrinter::QtPrinter()
@@ -111,12 +136,31 @@ void TPrinter::BeginDoc()
     if (printing_)
         throw EPrinter(u"Printing in progress"_qs);
     EnsurePrinter();
+    if (!queue_.isEmpty()) {
+        // A document for a print queue is drawn into a PDF file of its own and handed to the
+        // queue by EndDoc, which so learns whether the print server took it.
+        QTemporaryFile file(QDir::tempPath() + u"/tallora-print-XXXXXX.pdf"_qs);
+        file.setAutoRemove(false);
+        if (!file.open())
+            throw EPrinter(u"Документът за печат не може да бъде подготвен: %1. Освободете място във "
+                           u"временната папка и отпечатайте отново."_qs.arg(file.errorString()));
+        jobFile_ = file.fileName();
+        file.close();
+        job_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        job_->setOutputFormat(QPrinter::PdfFormat);
+        job_->setOutputFileName(jobFile_);
+        job_->setResolution(printer_->resolution());
+        job_->setFullPage(true);
+        job_->setPageLayout(printer_->pageLayout());
+        job_->setDocName(title_);
+    }
     printing_ = true;
     try {
         // Pictures go onto the page as they are (a PDF would otherwise store them as JPEG).
         Canvas()->Painter().setRenderHint(QPainter::LosslessImageRendering);
     } catch (...) {
         printing_ = false;
+        DropJob();
         throw EPrinter(u"Printer selected is not valid"_qs);
     }
 }
@@ -127,6 +171,15 @@ void TPrinter::EndDoc()
         throw EPrinter(u"Printer is not currently printing"_qs);
     canvas_->Release();
     printing_ = false;
+    if (job_) {
+        try {
+            SubmitJob();
+        } catch (...) {
+            DropJob();
+            throw;
+        }
+        DropJob();
+    }
     ++documents_;
 }
 
@@ -134,9 +187,85 @@ void TPrinter::Abort()
 {
     if (!printing_)
         return;
-    printer_->abort();
+    if (!job_)
+        printer_->abort();
     canvas_->Release();
     printing_ = false;
+    DropJob();
+}
+
+void TPrinter::DropJob()
+{
+    job_.reset();
+    if (!jobFile_.isEmpty())
+        QFile::remove(jobFile_);
+    jobFile_.clear();
+}
+
+// The options of Qt's own printing onto a print queue: the paper, copies, sides, and what the
+// dialog's printer properties set.
+namespace {
+
+// The key under which Qt's print engine keeps the options of the printer properties dialog.
+const auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+class JobOptions {
+public:
+    ~JobOptions() { cupsFreeOptions(count_, options_); }
+    void Add(const QByteArray& name, const QByteArray& value)
+    {
+        count_ = cupsAddOption(name.constData(), value.constData(), count_, &options_);
+    }
+    int count() const { return count_; }
+    cups_option_t* options() const { return options_; }
+
+private:
+    int count_ = 0;
+    cups_option_t* options_ = nullptr;
+};
+
+}  // namespace
+
+// Hands the drawn PDF file to the queue; the print server's refusal becomes the error.
+void TPrinter::SubmitJob()
+{
+    if (QFileInfo(jobFile_).size() <= 0)
+        throw EPrinter(u"Документът за печат не може да бъде подготвен във временната папка. Освободете място "
+                       u"там и отпечатайте отново."_qs);
+    JobOptions options;
+    const QPageLayout layout = printer_->pageLayout();
+    options.Add("media", layout.pageSize().key().toUtf8());
+    if (printer_->copyCount() > 1) {
+        options.Add("copies", QByteArray::number(printer_->copyCount()));
+        if (printer_->collateCopies())
+            options.Add("Collate", "True");
+    }
+    switch (printer_->duplex()) {
+    case QPrinter::DuplexNone: options.Add("sides", "one-sided"); break;
+    case QPrinter::DuplexAuto:
+        options.Add("sides", layout.orientation() == QPageLayout::Portrait ? "two-sided-long-edge" : "two-sided-short-edge");
+        break;
+    case QPrinter::DuplexLongSide: options.Add("sides", "two-sided-long-edge"); break;
+    case QPrinter::DuplexShortSide: options.Add("sides", "two-sided-short-edge"); break;
+    }
+    if (layout.orientation() == QPageLayout::Landscape)
+        options.Add("landscape", "");
+    const QStringList chosen = printer_->printEngine()->property(kCupsOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
+        options.Add(chosen[i].toUtf8(), chosen[i + 1].toUtf8());
+
+    // A queue's instance ("queue/instance") keeps settings only; the job goes to the queue.
+    const QByteArray queue = queue_.section(u'/', 0, 0).toUtf8();
+    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), QFile::encodeName(jobFile_).constData(),
+                                   title_.toUtf8().constData(), options.count(), options.options());
+    if (job == 0) {
+        String reason = String::fromUtf8(cupsLastErrorString());
+        if (reason.endsWith(u'.'))
+            reason.chop(1);
+        throw EPrinter(u"Принтерът \"%1\" не прие документа \"%2\": %3. Нищо не е отпечатано. Проверете "
+                       u"принтера (включен ли е, приема ли задания) и отпечатайте отново."_qs
+                           .arg(queue_, title_, reason));
+    }
 }
 
 TCanvas* TPrinter::Canvas()
@@ -165,6 +294,9 @@ void PrintPicture(const String& localPath)
     // keeps its settings.
     TPrinter printer;
     printer.SetTitle(QFileInfo(localPath).completeBaseName());
+    const String lastQueue = Printer()->PrinterName();
+    if (!lastQueue.isEmpty())
+        printer.SetPrinterName(lastQueue);
     TPrintDialog dialog(nullptr);
     dialog.SetPrinter(&printer);
     dialog.SetMinPage(1);

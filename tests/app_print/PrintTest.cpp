@@ -8,9 +8,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -214,6 +221,97 @@ TEST_F(Print, CancelledSystemDialogStillStoresHandsOverAndCounts)
     EXPECT_TRUE(NumberStored);
 }
 
+// The counter written by a table of its own, as another copy of the program on the same folder
+// writes it.
+void CounterWrittenElsewhere(const QString& dbDir, const QString& field, const QString& text)
+{
+    TTable firms;
+    firms.SetDatabaseName(dbDir);
+    firms.SetTableName(u"Firm.db"_s);
+    firms.Open();
+    firms.Edit();
+    firms.FieldByName(field)->SetEditText(text);
+    firms.Post();
+}
+
+// Another copy issued numbers after this run built its document: the print stores, prints and
+// writes nothing and says so, also when pressed again (the user's change of another field of the
+// firm, which shows the other copy's counter, changes nothing of that); built afresh, the document
+// takes the number after the other copy's and prints.
+TEST_F(Print, NumberIssuedByAnotherCopyMeanwhileIsRefused)
+{
+    CounterWrittenElsewhere(run.dbDir(), kInvoiceCounter, u"0000000042"_s);
+    Main->SpeedButton5->Click();
+    Form4->Table1->Edit();
+    Form4->Table1->FieldByName(u"ДОСТАВЧИК"_s)->SetEditText(u"Моята фирма ЕООД"_s);
+    Form4->Table1->Post();
+    Form4->Close();
+    const QString refusal = u"Номерът вече е издаден от друго копие на програмата: броячът \"Фактура №\" на "
+                            u"собствената фирма вече е 0000000042."_s;
+    for (TSpeedButton* button : {PrintDlgZyk->SpeedButton1, PrintDlgZyk->SpeedButton2}) {
+        run.dialogs.expectError(refusal).containing();
+        press(button);
+        run.dialogs.verifyAllShown();
+        EXPECT_TRUE(archiveFiles().isEmpty());
+        EXPECT_TRUE(run.shell.calls.empty());
+        EXPECT_FALSE(QFileInfo::exists(run.pdfFile()));
+        EXPECT_EQ(counter(kInvoiceCounter), u"0000000042"_s);
+        EXPECT_EQ(counter(kProformaCounter), u"0000000007"_s);
+        EXPECT_FALSE(NumberStored);
+    }
+
+    build();
+    EXPECT_EQ(Doc->NO->Caption(), u"0000000043"_s);
+    run.dialogs.expectPrintDialog().confirm();
+    printOriginal();
+    EXPECT_EQ(archiveFiles(), QStringList{u"InvFirm1_0000000043_.bmp"_s});
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000043"_s);
+}
+
+// What this run changes itself is no other copy's doing: a counter the user types into the
+// catalogue after the build, a number typed on the page, the other document type's counter
+// changed elsewhere.
+TEST_F(Print, ThisRunsOwnChangesLeaveThePrintAsItWas)
+{
+    setCounter(kInvoiceCounter, u"0000000090"_s);
+    CounterWrittenElsewhere(run.dbDir(), kProformaCounter, u"0000000070"_s);
+    typeNumber(u"95"_s);
+    run.dialogs.expectPrintDialog().cancel();
+    printOriginal();
+    EXPECT_EQ(archiveFiles(), QStringList{u"InvFirm1_0000000095_.bmp"_s});
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000095"_s);
+    EXPECT_TRUE(NumberStored);
+
+    // A reprint writes nothing, whatever the counter holds by now.
+    CounterWrittenElsewhere(run.dbDir(), kInvoiceCounter, u"0000000120"_s);
+    run.dialogs.expectPrintDialog().cancel();
+    printCopy();
+    EXPECT_TRUE(QFileInfo::exists(archived(u"InvFirm1_0000000095_copy.bmp"_s)));
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000120"_s);
+}
+
+// A page the printer refuses gives its number back; another copy that takes the number then
+// goes through, and this run's next print is refused rather than print the number twice.
+TEST_F(Print, TheNumberOfAFailedPrintIsGivenBack)
+{
+    const QString stored = archived(u"InvFirm1_0000000042_.bmp"_s);
+    run.dialogs.expectPrintDialog().confirm().whileOpen([this] {
+        EXPECT_EQ(counter(kInvoiceCounter), u"0000000042"_s) << "claimed while the dialog is open";
+        Printer()->QtPrinter().setOutputFileName(run.path(u"no-such-folder/page.pdf"_s));
+    });
+    run.dialogs.expectError(u""_s).containing();
+    press(PrintDlgZyk->SpeedButton1);
+    run.dialogs.verifyAllShown();
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000041"_s);
+    EXPECT_FALSE(NumberStored);
+
+    CounterWrittenElsewhere(run.dbDir(), kInvoiceCounter, u"0000000042"_s);
+    run.dialogs.expectError(u"Номерът вече е издаден от друго копие на програмата"_s).containing();
+    press(PrintDlgZyk->SpeedButton1);
+    run.dialogs.verifyAllShown();
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000042"_s);
+}
+
 // After a completed print the number on the document reaches the file names only.
 TEST_F(Print, LaterPrintsOfTheRunLeaveTheCounterAlone)
 {
@@ -253,8 +351,9 @@ TEST_F(Print, TheNumberIsWrittenBackInTenDigits)
     }
 }
 
-// A page turned to landscape in the system print dialog prints portrait again the next time,
-// into the rectangle measured before the orientation was set back.
+// A page turned to landscape in the system print dialog prints portrait again the next time. The
+// rectangle measured before the orientation was set back (a landscape sheet's) goes onto the
+// portrait sheet whole, as large as fits, in its middle.
 TEST_F(Print, EveryPrintIsPortrait)
 {
     run.dialogs.expectPrintDialog().cancel().whileOpen(
@@ -267,9 +366,62 @@ TEST_F(Print, EveryPrintIsPortrait)
     EXPECT_EQ(pages[0].size, QSizeF(595, 842));
     ASSERT_EQ(pages[0].pictures.size(), 1u);
     const QRectF placed = pages[0].pictures[0].placedAt(600);
-    EXPECT_NEAR(placed.left(), 7016 / 100, 0.5);
-    EXPECT_NEAR(placed.right(), 7016, 0.5);
-    EXPECT_NEAR(placed.bottom(), 4961, 0.5);
+    const double scale = 4961.0 / 7016;
+    const double top = (7016 - 4961 * scale) / 2;
+    EXPECT_NEAR(placed.left(), 7016 / 100 * scale, 1);
+    EXPECT_NEAR(placed.right(), 4961, 1);
+    EXPECT_NEAR(placed.top(), top, 1);
+    EXPECT_NEAR(placed.bottom(), top + 4961 * scale, 1);
+}
+
+// The queue's paper is what the dialog finally chose: on Letter the page comes out on one sheet,
+// whole (the maker's line at its foot included), in the proportions it has on A4, in the middle.
+TEST_F(Print, LetterPaperTakesTheWholePage)
+{
+    run.dialogs.expectPrintDialog().confirm().whileOpen(
+        [] { Printer()->QtPrinter().setPageSize(QPageSize(QPageSize::Letter)); });
+    printOriginal();
+    const std::vector<PdfPage> pages = ReadPdfPages(run.pdfFile());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].size, QSizeF(612, 792));
+    ASSERT_EQ(pages[0].pictures.size(), 1u);
+    const PdfPicture& printed = pages[0].pictures[0];
+    const BmpFacts bmp = ReadBmp(archived(u"InvFirm1_0000000042_.bmp"_s));
+    EXPECT_TRUE(printed.image == bmp.image.convertToFormat(QImage::Format_RGB32)) << "the whole page is drawn";
+    const QRectF placed = printed.placedAt(600);
+    const double scale = std::min(5100.0 / 4961, 6600.0 / 7016);
+    EXPECT_NEAR(placed.top(), 0, 1);
+    EXPECT_NEAR(placed.bottom(), 6600, 1) << "the foot of the page is on the sheet";
+    EXPECT_NEAR(placed.height() / placed.width(), 7016.0 / (4961 - 4961 / 100), 0.002);
+    EXPECT_NEAR(placed.left() - 4961 / 100 * scale, 5100 - placed.right(), 1) << "in the middle";
+}
+
+// The job carries the document's kind and number and the copy mark; "Печат във файл" proposes
+// the archive file's name.
+TEST_F(Print, JobAndPdfFileAreNamedAfterTheDocument)
+{
+    const struct {
+        QString documentType;
+        bool copy;
+        QString job;
+        QString file;
+    } cases[] = {{u"ФАКТУРА"_s, false, u"ФАКТУРА 0000000042"_s, u"InvFirm1_0000000042_"_s},
+                 {u"ФАКТУРА"_s, true, u"ФАКТУРА 0000000042 Копие"_s, u"InvFirm1_0000000042_copy"_s},
+                 {u"ПРОФОРМА ФАКТУРА"_s, false, u"ПРОФОРМА ФАКТУРА 0000000008"_s, u"ProformFirm1_0000000008_"_s},
+                 {u"ПРОФОРМА ФАКТУРА"_s, true, u"ПРОФОРМА ФАКТУРА 0000000008 Копие"_s, u"ProformFirm1_0000000008_copy"_s}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job.toStdString());
+        if (Form1->ComboBox2->Text() != c.documentType) {
+            Form1->ComboBox2->SetText(c.documentType);
+            NumberStored = false;
+            build();
+        }
+        const auto& dialog = run.dialogs.expectPrintDialog().cancel();
+        c.copy ? printCopy() : printOriginal();
+        run.dialogs.verifyAllShown();
+        EXPECT_EQ(dialog.jobName(), c.job);
+        EXPECT_EQ(dialog.proposedFile(), c.file);
+    }
 }
 
 // A write-back that fails leaves it to the next print of the run.
@@ -441,6 +593,95 @@ TEST_F(Print, PlacedBesideTheDocumentAndClosedWithIt)
     Doc->Close();
     EXPECT_FALSE(Doc->Visible());
     EXPECT_FALSE(PrintDlgZyk->Visible());
+}
+
+}  // namespace
+
+namespace {
+
+// A port on 127.0.0.1 where nothing listens.
+QByteArray ClosedPort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(s, reinterpret_cast<sockaddr*>(&address), size);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(s);
+    return "127.0.0.1:" + QByteArray::number(ntohs(address.sin_port));
+}
+
+// The print server cannot be reached: a job for a print queue is refused by libcups itself, as
+// one the server refuses is. Temporary files go into the run's folder.
+class PrintToUnreachableServer : public Print {
+protected:
+    void SetUp() override
+    {
+        qputenv("CUPS_SERVER", ClosedPort());
+        qputenv("TMPDIR", QFile::encodeName(run.path(u"tmp"_s)));
+        ASSERT_TRUE(QDir().mkpath(run.path(u"tmp"_s)));
+        Print::SetUp();
+    }
+    void TearDown() override { qunsetenv("TMPDIR"); }
+};
+
+TEST_F(PrintToUnreachableServer, RefusedJobStopsThePrintAndTheNextPrintCounts)
+{
+    run.dialogs.expectPrintDialog().printToQueue(u"Office"_s);
+    run.dialogs.expectError(u"Принтерът \"Office\" не прие документа \"ФАКТУРА 0000000042\""_s).containing();
+    press(PrintDlgZyk->SpeedButton1);
+    run.dialogs.verifyAllShown();
+    EXPECT_TRUE(QFileInfo::exists(archived(u"InvFirm1_0000000042_.bmp"_s)));
+    EXPECT_TRUE(run.shell.calls.empty());
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000041"_s);
+    EXPECT_FALSE(NumberStored);
+    EXPECT_TRUE(QDir(run.path(u"tmp"_s)).entryList({u"tallora-print-*"_s}, QDir::Files).isEmpty()) << "the job's file is removed";
+
+    // The same queue again: refused again, nothing counted.
+    const auto& again = run.dialogs.expectPrintDialog().confirm();
+    run.dialogs.expectError(u"не прие документа"_s).containing();
+    press(PrintDlgZyk->SpeedButton2);
+    run.dialogs.verifyAllShown();
+    EXPECT_EQ(again.offeredQueue(), u"Office"_s);
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000041"_s);
+
+    const QString chosen = run.path(u"invoice.pdf"_s);
+    run.dialogs.expectPrintDialog().printToFile(chosen);
+    printOriginal();
+    EXPECT_EQ(ReadPdfPages(chosen).size(), 1u);
+    EXPECT_EQ(counter(kInvoiceCounter), u"0000000042"_s);
+    EXPECT_TRUE(NumberStored);
+}
+
+// The picture's print dialog, from the shell's print of the archive file, offers the queue the
+// page was last sent to and a PDF file named after the picture; the picture is printed in the
+// middle of the sheet.
+TEST_F(PrintToUnreachableServer, ThePicturesDialogOffersThePagesQueueAndName)
+{
+    SetShellBackend(nullptr);
+    run.dialogs.expectPrintDialog().printToQueue(u"Office"_s);
+    run.dialogs.expectError(u"не прие документа"_s).containing();
+    press(PrintDlgZyk->SpeedButton1);
+    run.dialogs.verifyAllShown();
+
+    const QString shellPdf = run.path(u"picture.pdf"_s);
+    run.dialogs.expectPrintDialog().cancel();
+    const auto& picture = run.dialogs.expectPrintDialog().printToFile(shellPdf);
+    printCopy();
+    run.dialogs.verifyAllShown();
+    SetShellBackend(&run.shell);
+    EXPECT_EQ(picture.offeredQueue(), u"Office"_s);
+    EXPECT_EQ(picture.proposedFile(), u"InvFirm1_0000000042_copy"_s);
+
+    const std::vector<PdfPage> pages = ReadPdfPages(shellPdf);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].pictures.size(), 1u);
+    const QRectF placed = pages[0].pictures[0].placed;
+    EXPECT_NEAR(placed.left(), 595.3 - placed.right(), 1) << "centred across";
+    EXPECT_NEAR(placed.top(), 841.9 - placed.bottom(), 1) << "centred down";
+    EXPECT_LT(placed.left(), 1);
 }
 
 }  // namespace

@@ -397,3 +397,44 @@ TEST_F(Tables, AChangeOrAReadWaitsForAnotherWriterAndGivesUpClearly)
 
 INSTANTIATE_TEST_SUITE_P(, SharedTable, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "TwoProcesses" : "TwoTablesInOneProcess"; });
+
+// A read, a check and a change under one held lock: the holder sees the file as the other user
+// left it, the other user's change waits until the guard goes, and the holder's own changes nest
+// inside it. AfterPost follows a stored record only.
+TEST_F(Tables, AHeldChangeLockKeepsTheOtherUserOutBetweenReadAndChange)
+{
+    struct ShortWait {
+        ShortWait() { db::ParadoxFile::SetLockWait(std::chrono::milliseconds(300)); }
+        ~ShortWait() { db::ParadoxFile::SetLockWait(std::chrono::seconds(5)); }
+    } shortWait;
+    TTable mine, other;
+    int posted = 0;
+    for (TTable* t : {&mine, &other}) {
+        t->SetDatabaseName(Folder());
+        t->SetTableName(u"Firm.db"_qs);
+        t->Open();
+    }
+    mine.AfterPost = [&](TTable*) { ++posted; };
+    other.Edit();
+    other.FieldByName(u"Фактура №"_qs)->SetText(u"7"_qs);
+    other.Post();
+
+    {
+        const TTable::ChangeLock lock(mine);
+        EXPECT_EQ(mine.FieldByName(u"Фактура №"_qs)->AsString(), u"7"_qs) << "the file as it is now";
+        EXPECT_THROW(other.Edit(), EDatabaseError) << "the other user waits, then gives up";
+        mine.Edit();
+        mine.FieldByName(u"Фактура №"_qs)->SetText(u"8"_qs);
+        mine.Post();
+    }
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(Column(u"Firm.db"_qs, u"Фактура №"_qs).value(0), u"8"_qs);
+
+    // The other user, still showing the record as it was, is refused and shown the change.
+    EXPECT_THROW(other.Edit(), EDatabaseError);
+    EXPECT_EQ(other.FieldByName(u"Фактура №"_qs)->AsString(), u"8"_qs);
+    mine.Edit();
+    mine.FieldByName(u"Фактура №"_qs)->SetText(u"10"_qs);
+    mine.Cancel();
+    EXPECT_EQ(posted, 1) << "a cancelled edit is not posted";
+}

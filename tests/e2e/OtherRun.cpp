@@ -1,6 +1,7 @@
 // The other run of TwoRunsOnOneFolder: the whole program in a process of its own, on the DB
-// folder that the test names in TALLORA_SHARED_DB. It tells the test where it stands with lines
-// "@@ ready" and "@@ done" on its output and waits for "go" on its input.
+// folder that the test names in TALLORA_SHARED_DB, one case per test there (chosen by the test's
+// filter). It tells the test where it stands with lines "@@ <word>" on its output and waits for
+// the test's word on its input before each next step.
 #include "ProgramRun.h"
 
 #include "Document.h"
@@ -21,6 +22,24 @@ namespace {
 
 void Say(const char* word) { std::cout << "@@ " << word << std::endl; }
 
+void Await(const char* word)
+{
+    std::string line;
+    std::getline(std::cin, line);
+    ASSERT_EQ(line, word);
+}
+
+// This run on the DB folder the test shares, started.
+bool StartOnSharedFolder(ProgramRun& run)
+{
+    const QString shared = qEnvironmentVariable("TALLORA_SHARED_DB");
+    EXPECT_FALSE(shared.isEmpty()) << "started by TwoRunsOnOneFolder only";
+    QDir(run.dbDir()).removeRecursively();
+    EXPECT_TRUE(QFile::link(shared, run.dbDir()));
+    run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s);
+    return !shared.isEmpty() && run.start();
+}
+
 std::string ShownStock(int row)
 {
     return Form4->DBGrid1->CellText(Form4->Table1->FieldByName(u"К-во"_s)->Index(), row).toStdString();
@@ -30,21 +49,14 @@ std::string ShownStock(int row)
 
 TEST(OtherRun, TakesGoodsAndPrintsOnTheSharedFolder)
 {
-    const QString shared = qEnvironmentVariable("TALLORA_SHARED_DB");
-    ASSERT_FALSE(shared.isEmpty()) << "started by TwoRunsOnOneFolder only";
     ProgramRun run;
-    QDir(run.dbDir()).removeRecursively();
-    ASSERT_TRUE(QFile::link(shared, run.dbDir()));
-    run.dialogs.expectInputQuery(u"ДДС"_s).answer(u"20%"_s);
-    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(StartOnSharedFolder(run));
     Main->Show();
     Main->SpeedButton3->UserClick();  // the goods, as they are now
     ASSERT_EQ(ShownStock(0), "40");
     Say("ready");
 
-    std::string go;
-    std::getline(std::cin, go);
-    ASSERT_EQ(go, "go");
+    ASSERT_NO_FATAL_FAILURE(Await("go"));
     // The first run took three packs of paper meanwhile; this one still shows forty.
     EXPECT_EQ(ShownStock(0), "40");
     run.dialogs.expectError(u"Table \"stock.db\": the record was changed by another user; it is shown again as it is now"_s);
@@ -63,6 +75,36 @@ TEST(OtherRun, TakesGoodsAndPrintsOnTheSharedFolder)
     Main->SpeedButton4->UserClick();
     EXPECT_EQ(Doc->NO->Caption(), u"0000000002"_s);
     Doc->SpeedButton1->UserClick();
+    run.dialogs.expectPrintDialog().confirm();
+    PrintDlgZyk->SpeedButton1->UserClick();
+    run.dialogs.verifyAllShown();
+    Say("done");
+}
+
+// Builds its invoice while the first run has built one with the same number and not printed it;
+// prints it while the first run's print dialog is open and again after that print: both refused.
+// Built afresh, it prints the next number.
+TEST(OtherRun, BuildsTheSameNumberAndIsRefused)
+{
+    ProgramRun run;
+    ASSERT_TRUE(StartOnSharedFolder(run));
+    Main->Show();
+    Main->SpeedButton4->UserClick();
+    EXPECT_EQ(Doc->NO->Caption(), u"0000000001"_s);
+    Doc->SpeedButton1->UserClick();
+    Say("built");
+
+    for (const char* when : {"print", "again"}) {
+        ASSERT_NO_FATAL_FAILURE(Await(when));
+        run.dialogs.expectError(u"Номерът вече е издаден от друго копие на програмата"_s).containing();
+        PrintDlgZyk->SpeedButton1->UserClick();
+        run.dialogs.verifyAllShown();
+        EXPECT_FALSE(NumberStored);
+        Say("refused");
+    }
+
+    Main->SpeedButton4->UserClick();
+    EXPECT_EQ(Doc->NO->Caption(), u"0000000002"_s);
     run.dialogs.expectPrintDialog().confirm();
     PrintDlgZyk->SpeedButton1->UserClick();
     run.dialogs.verifyAllShown();

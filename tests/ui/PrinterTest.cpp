@@ -2,9 +2,15 @@
 
 #include "ui/testing/PdfPages.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 using PrinterTest = UiFixture;
@@ -109,4 +115,63 @@ TEST_F(PrinterTest, ThePictureDialogGivesTheChosenFile)
     EXPECT_TRUE(dialog->Execute());
     EXPECT_EQ(dialog->FileName(), u"/tmp/logo.bmp"_qs);
     EXPECT_FALSE(dialog->Execute());
+}
+
+// The system's print dialog itself (no printer installed: only "Print to File (PDF)"): its file
+// name is the document's proposal, in Qt's folder, or in the folder of the file printed last.
+TEST_F(PrinterTest, TheSystemPrintDialogProposesTheDocumentsPdfFile)
+{
+    qputenv("CUPS_SERVER", "/nonexistent/cups.sock");
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
+    DialogService* scripted = SetDialogService(nullptr);
+    TPrinter printer;
+    printer.SetTitle(u"ФАКТУРА 0000000042"_qs);
+    printer.SetFileNameProposal(u"InvFirm1_0000000042_"_qs);
+    const auto proposed = [&printer] {
+        String shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            if (auto* file = dialog->findChild<QLineEdit*>(u"filename"_qs))
+                shown = file->text();
+            dialog->reject();
+        });
+        TPrintDialog dialog(nullptr);
+        dialog.SetPrinter(&printer);
+        EXPECT_FALSE(dialog.Execute());
+        return shown;
+    };
+    EXPECT_TRUE(proposed().endsWith(u"/InvFirm1_0000000042_.pdf"_qs));
+
+    QTemporaryDir dir;
+    printer.QtPrinter().setOutputFileName(dir.filePath(u"InvFirm1_0000000041_.pdf"_qs));
+    printer.SetFileNameProposal(u"InvFirm1_0000000042_copy"_qs);
+    EXPECT_EQ(proposed(), dir.filePath(u"InvFirm1_0000000042_copy.pdf"_qs));
+    SetDialogService(scripted);
+}
+
+// A document for a print queue that the print server does not take fails at its end with the
+// server's answer, and leaves no file behind.
+TEST_F(PrinterTest, AJobTheServerDoesNotTakeFailsTheDocument)
+{
+    QTemporaryDir temp;
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    qputenv("CUPS_SERVER", "127.0.0.1:1");
+    TPrinter printer;
+    printer.SetTitle(u"ФАКТУРА 0000000042"_qs);
+    printer.SetPrinterName(u"Office"_qs);
+    TBitmap page;
+    page.SetSize(100, 100);
+    printer.BeginDoc();
+    printer.Canvas()->StretchDraw({0, 0, 4961, 7016}, &page);
+    try {
+        printer.EndDoc();
+        ADD_FAILURE() << "the job was taken";
+    } catch (const EPrinter& e) {
+        EXPECT_TRUE(e.Message().startsWith(u"Принтерът \"Office\" не прие документа \"ФАКТУРА 0000000042\": "_qs))
+            << e.Message().toStdString();
+    }
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_TRUE(QDir(temp.path()).entryList({u"tallora-print-*"_qs}, QDir::Files).isEmpty());
+    qunsetenv("TMPDIR");
 }

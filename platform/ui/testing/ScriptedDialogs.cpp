@@ -60,6 +60,14 @@ ScriptedDialogs::Expectation& ScriptedDialogs::Expectation::printToFile(const St
     return *this;
 }
 
+ScriptedDialogs::Expectation& ScriptedDialogs::Expectation::printToQueue(const String& queue)
+{
+    ok_ = true;
+    toQueue_ = true;
+    queue_ = queue;
+    return *this;
+}
+
 ScriptedDialogs::Expectation& ScriptedDialogs::Expectation::withCaption(const String& caption)
 {
     checkCaption_ = true;
@@ -208,6 +216,9 @@ bool ScriptedDialogs::PrintDialog(TPrintDialog& dialog)
         f->toPage_ = dialog.ToPage();
         f->minPage_ = dialog.MinPage();
         f->maxPage_ = dialog.MaxPage();
+        f->jobName_ = dialog.Printer()->Title();
+        f->proposedFile_ = dialog.Printer()->FileNameProposal();
+        f->offeredQueue_ = dialog.Printer()->PrinterName();
     }
     Expectation* e = Take(Kind::PrintDialog, String(), String());
     if (!e || !e->ok_)
@@ -216,7 +227,10 @@ bool ScriptedDialogs::PrintDialog(TPrintDialog& dialog)
         QPrinter& printer = dialog.Printer()->QtPrinter();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(e->printFile_);
+        dialog.Printer()->SetPrinterName(String());
     }
+    if (e->toQueue_)
+        dialog.Printer()->SetPrinterName(e->queue_);
     return true;
 }
 

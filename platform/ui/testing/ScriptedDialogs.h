@@ -25,6 +25,8 @@ public:
         Expectation& confirm();
         // Print dialog: OK with Qt's "Print to File (PDF)" chosen and this file named.
         Expectation& printToFile(const String& localPath);
+        // Print dialog: OK with this print queue chosen.
+        Expectation& printToQueue(const String& queue);
         // The caption the dialog must carry.
         Expectation& withCaption(const String& caption);
         // Match when the dialog's text contains the expected text (instead of equalling it).
@@ -41,6 +43,11 @@ public:
         int toPage() const { return toPage_; }
         int minPage() const { return minPage_; }
         int maxPage() const { return maxPage_; }
+        // What the print dialog was opened with: the job's name, the PDF file name it proposes
+        // (without folder and extension) and the print queue it offers.
+        String jobName() const { return jobName_; }
+        String proposedFile() const { return proposedFile_; }
+        String offeredQueue() const { return offeredQueue_; }
 
     private:
         friend class ScriptedDialogs;
@@ -52,6 +59,8 @@ public:
         bool hasAnswer_ = false;
         String answer_;
         String printFile_;
+        bool toQueue_ = false;
+        String queue_;
         bool checkCaption_ = false;
         String expectedCaption_;
         std::function<void()> whileOpen_;
@@ -59,6 +68,7 @@ public:
         String shownCaption_;
         String offered_;
         int fromPage_ = 0, toPage_ = 0, minPage_ = 0, maxPage_ = 0;
+        String jobName_, proposedFile_, offeredQueue_;
     };
 
     // Installs itself as the dialog service; the destructor puts the previous one back.
