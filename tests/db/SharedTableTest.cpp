@@ -212,8 +212,8 @@ TEST_P(SharedTable, ChangesInTurnKeepEveryAcknowledgedChange)
     };
     const QStringList demo = Column(u"customer.db"_qs, u"Фирма"_qs);
     const String D1 = demo.at(0), D2 = demo.at(1), D3 = demo.at(2), D4 = demo.at(3);
-    const char16_t* changed = u"Table \"customer.db\": the record was changed by another user; it is shown again as it is now";
-    const char16_t* deleted = u"Table \"customer.db\": the record was deleted by another user";
+    const char16_t* changed = u"Таблицата customer.db е променена от друг потребител: този запис вече е друг, затова промяната ви не е записана. Записът е показан такъв, какъвто е сега.";
+    const char16_t* deleted = u"Таблицата customer.db е променена от друг потребител: този запис е изтрит";
     const Case cases[] = {
         {"insert, insert",
          {{'A', Command({u"insert", u"Фирма", u"Алфа"}), u"ok"}, {'B', Command({u"insert", u"Фирма", u"Бета"}), u"ok"}},
@@ -367,9 +367,9 @@ TEST_F(Tables, AChangeOrAReadWaitsForAnotherWriterAndGivesUpClearly)
     };
     const Case cases[] = {
         {"a post", [&] { writer.Post(); },
-         u"Table \"customer.db\": another user has been changing it for 0.3 seconds; nothing was changed, try again in a moment"},
+         u"Таблицата customer.db се променя от друг потребител вече 0.3 секунди; промяната ви не е записана. Опитайте отново след малко."},
         {"opening the table", [&] { reader.Open(); },
-         u"Table \"customer.db\": another user has been changing it for 0.3 seconds; try again in a moment"},
+         u"Таблицата customer.db се променя от друг потребител вече 0.3 секунди. Опитайте отново след малко."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
