@@ -303,6 +303,7 @@ std::unique_ptr<ParadoxFile> ParadoxFile::Open(const String& dbPath, const Strin
     t->data_ = t->ReadWholeFile(t->statSize_, t->statMtime_);
     t->ReleaseFileLock();
     t->ParseImage();
+    t->counterOnDisk_ = t->data_[kChangeCounter];
 
     bool hasBlob = false;
     for (const FieldDef& f : t->fields_) hasBlob = hasBlob || f.IsBlob();
@@ -545,14 +546,16 @@ bool ParadoxFile::Changed() const
     return st.st_size != statSize_ || MtimeNs(st) != statMtime_ || StaleImage();
 }
 
-// The file as this object holds it is out of date. The change counter catches a change that
-// left size and time alike (the file time may not move between two quick writes).
+// The file as this object holds it is out of date: another writer changed it. The change counter
+// catches a change that left size and time alike (the file time may not move between two quick
+// writes). What this object's own writes left on disk (a change whose undoing failed too) is no
+// other writer's: its size, time and counter are remembered after every write.
 bool ParadoxFile::StaleImage() const
 {
     struct stat st {};
     char counter = 0;
     if (::fstat(fd_, &st) != 0 || ::pread(fd_, &counter, 1, kChangeCounter) != 1) return true;
-    return st.st_size != statSize_ || MtimeNs(st) != statMtime_ || counter != data_[kChangeCounter];
+    return st.st_size != statSize_ || MtimeNs(st) != statMtime_ || counter != counterOnDisk_;
 }
 
 void ParadoxFile::RememberStat()
@@ -562,6 +565,7 @@ void ParadoxFile::RememberStat()
         statSize_ = st.st_size;
         statMtime_ = MtimeNs(st);
     }
+    if (::pread(fd_, &counterOnDisk_, 1, kChangeCounter) != 1) counterOnDisk_ = char(~data_[kChangeCounter]);
 }
 
 // ---- the change lock ----
@@ -648,7 +652,9 @@ void ParadoxFile::RereadIfChanged()
     }
     statSize_ = size;
     statMtime_ = mtime;
+    counterOnDisk_ = data_[kChangeCounter];
     dirty_.clear();
+    repair_.clear();  // the file as another writer left it counts, not this object's old bytes
     ++generation_;
 }
 
@@ -1024,9 +1030,7 @@ void ParadoxFile::Flush()
 // change refused on the way writes nothing.
 void ParadoxFile::Change(const std::function<void()>& body)
 {
-    const int generation = generation_;
     const ChangeLock lock(*this);
-    if (generation != generation_) repair_.clear();  // read again: the file as it is now counts
     for (; !repair_.empty(); repair_.erase(repair_.begin()))  // an earlier failure's old bytes, not yet back
         if (const int error = WriteStep(repair_.front())) FailWrite(error, false);
     const Counters saved{fileBlocks_, firstBlock_, autoInc_};

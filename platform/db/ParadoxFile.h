@@ -207,6 +207,7 @@ private:
     bool counterMoved_ = false;
     std::vector<Step> repair_;  // old bytes that a failed change could not write back yet
     int64_t statSize_ = 0, statMtime_ = 0;  // of the file as last read or written
+    char counterOnDisk_ = 0;                 // its change counter then
     int forcedCodePage_ = 0;
     int lockDepth_ = 0;
     int generation_ = 0;

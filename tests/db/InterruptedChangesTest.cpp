@@ -15,10 +15,12 @@ namespace {
 
 // Counts the engine's file calls and makes the n-th go wrong: a stop fails it and every call
 // after it (nothing more reaches the disk, as when the process is killed), a tear first puts the
-// write's bytes up to the next 4 KB page boundary on disk, a failure fails that call alone.
+// write's bytes up to the next 4 KB page boundary on disk, a failure fails that call alone, an
+// outage fails it and every call after it (the writes that would undo the change too) until the
+// disk is back.
 class WriteFaults {
 public:
-    enum Mode { Count, Stop, Tear, Fail };
+    enum Mode { Count, Stop, Tear, Fail, Outage };
     WriteFaults(Mode mode, int at) : mode_(mode), at_(at)
     {
         db::SetWriteHook([this](db::FileOp op, int, qsizetype offset, qsizetype length) {
@@ -29,6 +31,7 @@ public:
     WriteFaults(const WriteFaults&) = delete;
     WriteFaults& operator=(const WriteFaults&) = delete;
     int Calls() const { return int(tearable_.size()); }
+    void DiskBack() { back_ = true; }
     bool Tearable(int call) const { return tearable_[size_t(call - 1)]; }
 
 private:
@@ -37,13 +40,14 @@ private:
     {
         tearable_.push_back(op == db::FileOp::Write && PageEnd(offset) < offset + length);
         const int call = Calls();
-        if (mode_ == Count || call < at_) return {};
+        if (mode_ == Count || call < at_ || back_) return {};
         if (call > at_) return mode_ == Fail ? db::WriteVerdict{} : db::WriteVerdict{EIO, 0};
         if (mode_ == Fail) return {ENOSPC, 0};
         return {EIO, mode_ == Tear && Tearable(call) ? PageEnd(offset) - offset : 0};
     }
     Mode mode_;
     int at_;
+    bool back_ = false;
     std::vector<bool> tearable_;
 };
 
@@ -53,6 +57,7 @@ const char* ModeName(WriteFaults::Mode mode)
     case WriteFaults::Stop: return "stopped";
     case WriteFaults::Tear: return "torn";
     case WriteFaults::Fail: return "failed";
+    case WriteFaults::Outage: return "failed with the disk until the change gave up";
     default: return "counted";
     }
 }
@@ -148,6 +153,19 @@ std::function<void(const String&)> Keyed(std::vector<int> keys)
     };
 }
 
+// A table keyed on an autoincrement field, 10 records to a block, holding `rows` records.
+std::function<void(const String&)> KeyedAutoIncrement(int rows)
+{
+    return [rows](const String& folder) {
+        db::ParadoxFile::Create(folder + u"/a.db"_qs,
+                                {{u"No"_qs, FieldKind::AutoInc}, {u"Name"_qs, FieldKind::Alpha, 180}, {u"Memo"_qs, FieldKind::Memo, 20}},
+                                1251, 1);
+        TTable t;
+        Open(t, folder, u"a.db"_qs);
+        for (int i = 1; i <= rows; ++i) Insert(t, u"запис %1"_qs.arg(i), {});
+    };
+}
+
 void InsertKey(TTable& t, int key)
 {
     t.Append();
@@ -206,16 +224,19 @@ const Scenario kScenarios[] = {
     {"keyed: insert into a full block, which splits", "k.db", Keyed({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}),
      [](TTable& t) { InsertKey(t, 55); }, true},
     {"keyed: delete inside a block", "k.db", Keyed({10, 20, 30, 40}), [](TTable& t) { Delete(t, 2); }, false},
+    {"keyed on an autoincrement field: insert into the last block", "a.db", KeyedAutoIncrement(8),
+     [](TTable& t) { Insert(t, u"нов"_qs, Memo(30, u'к')); }, true},
+    {"keyed on an autoincrement field: insert starting a block", "a.db", KeyedAutoIncrement(10),
+     [](TTable& t) { Insert(t, u"нов"_qs, Memo(30, u'к')); }, true},
     {"the invoice counter written back", "Firm.db", [](const String& folder) { catalogues::Make(folder); },
      WriteBackCounter, true},
     {"the invoice counter written back to a keyed table", "Firm.db",
      [](const String& folder) { catalogues::Make(folder, catalogues::Keys::AutoIncrement); }, WriteBackCounter, true},
 };
 
-void NextChange(const String& folder, const String& table)
+// The next change after the one that went wrong: an insert, its key last in a keyed table.
+void NextChange(TTable& t)
 {
-    TTable t;
-    Open(t, folder, table);
     t.Append();
     if (TField* key = t.FindField(u"Id"_qs)) key->SetAsString(u"1000"_qs);  // last in a keyed table
     TField* text = t.FindField(u"Name"_qs);
@@ -223,6 +244,13 @@ void NextChange(const String& folder, const String& table)
         if (t.Fields(f)->DataType() == ftString) text = t.Fields(f);
     text->SetAsString(u"следващ"_qs);
     t.Post();
+}
+
+void NextChange(const String& folder, const String& table)
+{
+    TTable t;
+    Open(t, folder, table);
+    NextChange(t);
 }
 
 String MemoFile(const String& folder, const String& table)
@@ -260,29 +288,35 @@ TEST(InterruptedChanges, EveryWriteOfEveryChange)
         }
         ASSERT_NE(before, after);
         for (int at = 1; at <= calls; ++at)
-            for (auto mode : {WriteFaults::Stop, WriteFaults::Tear, WriteFaults::Fail})
+            for (auto mode : {WriteFaults::Stop, WriteFaults::Tear, WriteFaults::Fail, WriteFaults::Outage})
                 for (bool dropIt : {false, true}) {
-                    if ((mode == WriteFaults::Tear && !tearable[size_t(at - 1)]) || (mode != WriteFaults::Fail && dropIt))
+                    const bool sessionGoesOn = mode == WriteFaults::Fail || mode == WriteFaults::Outage;
+                    if ((mode == WriteFaults::Tear && !tearable[size_t(at - 1)]) || (!sessionGoesOn && dropIt))
                         continue;
                     SCOPED_TRACE(::testing::Message() << ModeName(mode) << " at call " << at << " of " << calls
                                                       << (dropIt ? ", then dropped" : ""));
                     Folder f;
                     f.CopyFrom(made);
                     Records held;
+                    bool nextMade = false;
                     {
                         WriteFaults faults(mode, at);
                         TTable t;
                         Open(t, f.Path(), table);
                         EXPECT_THROW(s.change(t), EDatabaseError);
-                        if (mode == WriteFaults::Fail) {
-                            // The same session goes on: the change tried again is stored once, a
-                            // dropped one not at all.
+                        faults.DiskBack();
+                        if (sessionGoesOn) {
+                            // The same session goes on: the change tried again is stored once; a
+                            // dropped one not at all, also when the disk failed the writes that
+                            // undo it, which the session's next change makes first.
                             if (!dropIt) {
                                 s.byPost ? t.Post() : t.Delete();
                                 held = after;
                             } else {
                                 t.Cancel();
                                 held = before;
+                                NextChange(t);
+                                nextMade = true;
                             }
                         }
                     }
@@ -299,13 +333,13 @@ TEST(InterruptedChanges, EveryWriteOfEveryChange)
                             EXPECT_NE(d.readAll()[0x2D], i.readAll()[0x2C]) << misfit.toStdString();
                         }
                     }
-                    if (mode == WriteFaults::Fail) {
-                        EXPECT_EQ(Rows(f.Path(), table), held);
-                    } else {
+                    if (!sessionGoesOn) {
                         held = Rows(f.Path(), table);
                         EXPECT_TRUE(held == before || held == after) << ::testing::PrintToString(held);
+                    } else if (!nextMade) {
+                        EXPECT_EQ(Rows(f.Path(), table), held);
                     }
-                    NextChange(f.Path(), table);
+                    if (!nextMade) NextChange(f.Path(), table);
                     Records next = Rows(f.Path(), table);
                     ASSERT_EQ(next.size(), held.size() + 1);
                     EXPECT_NE(next.back().find("следващ|"), std::string::npos) << next.back();
