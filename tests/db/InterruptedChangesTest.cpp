@@ -87,23 +87,6 @@ void Open(TTable& t, const String& folder, const String& table)
     t.Open();
 }
 
-using Records = std::vector<std::string>;
-
-// Every record of the table as "value|value|...", in table order.
-Records Rows(const String& folder, const String& table)
-{
-    TTable t;
-    Open(t, folder, table);
-    Records rows;
-    for (int r = 1; r <= t.RecordCount(); ++r) {
-        t.SetRecNo(r);
-        QStringList values;
-        for (int f = 0; f < t.FieldCount(); ++f) values << t.Fields(f)->AsString();
-        rows.push_back(values.join(u'|').toStdString());
-    }
-    return rows;
-}
-
 String Memo(int length, char16_t letter)
 {
     String text;
@@ -269,7 +252,7 @@ TEST(InterruptedChanges, EveryWriteOfEveryChange)
         const String table = String::fromUtf8(s.table);
         Folder made;
         s.prepare(made.Path());
-        const Records before = Rows(made.Path(), table);
+        const Records before = TableRows(made.Path(), table);
         Records after;
         int calls = 0;
         std::vector<bool> tearable;
@@ -284,7 +267,7 @@ TEST(InterruptedChanges, EveryWriteOfEveryChange)
             }
             calls = count.Calls();
             for (int call = 1; call <= calls; ++call) tearable.push_back(count.Tearable(call));
-            after = Rows(f.Path(), table);
+            after = TableRows(f.Path(), table);
         }
         ASSERT_NE(before, after);
         for (int at = 1; at <= calls; ++at)
@@ -334,13 +317,13 @@ TEST(InterruptedChanges, EveryWriteOfEveryChange)
                         }
                     }
                     if (!sessionGoesOn) {
-                        held = Rows(f.Path(), table);
+                        held = TableRows(f.Path(), table);
                         EXPECT_TRUE(held == before || held == after) << ::testing::PrintToString(held);
                     } else if (!nextMade) {
-                        EXPECT_EQ(Rows(f.Path(), table), held);
+                        EXPECT_EQ(TableRows(f.Path(), table), held);
                     }
                     if (!nextMade) NextChange(f.Path(), table);
-                    Records next = Rows(f.Path(), table);
+                    Records next = TableRows(f.Path(), table);
                     ASSERT_EQ(next.size(), held.size() + 1);
                     EXPECT_NE(next.back().find("следващ|"), std::string::npos) << next.back();
                     next.pop_back();
@@ -369,7 +352,7 @@ TEST(InterruptedChanges, AFullDiskRefusesThePostUntilThereIsRoom)
         SCOPED_TRACE(c.what);
         Folder f;
         Rows10(10)(f.Path());
-        const Records before = Rows(f.Path(), u"t.db"_qs);
+        const Records before = TableRows(f.Path(), u"t.db"_qs);
         TTable t;
         Open(t, f.Path(), u"t.db"_qs);
         t.Append();
@@ -386,7 +369,7 @@ TEST(InterruptedChanges, AFullDiskRefusesThePostUntilThereIsRoom)
             }
         }
         EXPECT_EQ(t.State(), dsInsert);
-        EXPECT_EQ(Rows(f.Path(), u"t.db"_qs), before);
+        EXPECT_EQ(TableRows(f.Path(), u"t.db"_qs), before);
         Records expected = before;
         if (c.dropped) {
             t.Cancel();
@@ -397,7 +380,7 @@ TEST(InterruptedChanges, AFullDiskRefusesThePostUntilThereIsRoom)
             expected.push_back((u"пълен диск|"_qs + Memo(c.memoLength, u'д')).toStdString());
         }
         t.Close();
-        EXPECT_EQ(Rows(f.Path(), u"t.db"_qs), expected);
+        EXPECT_EQ(TableRows(f.Path(), u"t.db"_qs), expected);
         EXPECT_EQ(CheckInvariants(f.File(u"t.db"_qs)), String());
     }
 }
