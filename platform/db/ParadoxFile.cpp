@@ -35,7 +35,7 @@ std::chrono::milliseconds lockWait{5000};
 // Refusals said in more than one place.
 const String kMemoFileMissing =
     u"няма своя файл с бележки и картинки (.MB); сложете го в папката на таблицата и я отворете отново."_qs;
-const String kHeaderSizeDamaged = u"заглавната ѝ част дава невъзможен собствен размер"_qs;
+const String kHeaderSizeDamaged = u"размерът на заглавната ѝ част е невъзможен"_qs;
 const String kRetryAfterWriteFailure =
     u"промяната не е записана. Проверете дали на диска има място и дали той работи, и опитайте отново."_qs;
 
@@ -403,15 +403,15 @@ void ParadoxFile::ReadHeader()
     version_ = d[0x39];
     if (fileType_ != 0 && fileType_ != 2) Fail(u"не е файл с данни на таблица (може би е индекс)."_qs);
     if (version_ < 3 || version_ > 15) Fail(u"е във формат, който програмата не познава (версия %1)."_qs.arg(version_));
-    if (d[5] < 1 || d[5] > 32) Damaged(u"заглавната ѝ част дава невъзможен размер на блоковете"_qs);
+    if (d[5] < 1 || d[5] > 32) Damaged(u"заглавната ѝ част посочва невъзможен размер на блоковете"_qs);
     blockSize_ = d[5] * 1024;
     if (headerSize_ < 0x58 || headerSize_ > size) Damaged(kHeaderSizeDamaged);
     const bool level4 = version_ >= 5;
     if (level4 && headerSize_ < 0x78) Damaged(kHeaderSizeDamaged);
     const int n = int16_t(U16(0x21));
     keyFields_ = int16_t(U16(0x23));
-    if (n < 1 || n > 255) Damaged(u"заглавната ѝ част дава невъзможен брой полета"_qs);
-    if (keyFields_ < 0 || keyFields_ > n) Damaged(u"заглавната ѝ част дава невъзможен брой ключови полета"_qs);
+    if (n < 1 || n > 255) Damaged(u"заглавната ѝ част посочва невъзможен брой полета"_qs);
+    if (keyFields_ < 0 || keyFields_ > n) Damaged(u"заглавната ѝ част посочва невъзможен брой ключови полета"_qs);
     if ((fileType_ == 0) != (keyFields_ > 0)) Damaged(u"заглавната ѝ част описва ключа противоречиво"_qs);
 
     if (version_ <= 4) encrypted_ = U32(0x25) != 0;
@@ -491,7 +491,7 @@ void ParadoxFile::ReadChain()
         int block = firstBlock_, prev = 0;
         while (block != 0) {
             if (block < 1 || block > fileBlocks_) Damaged(u"веригата от блокове сочи извън файла"_qs);
-            if (seen[size_t(block)]) Damaged(u"веригата от блокове се връща в себе си"_qs);
+            if (seen[size_t(block)]) Damaged(u"веригата от блокове се затваря в кръг"_qs);
             seen[size_t(block)] = 1;
             chain_.push_back(block);
             const qsizetype off = BlockOffset(block);
@@ -499,7 +499,7 @@ void ParadoxFile::ReadChain()
             int count = 0;
             if (add >= 0) {
                 if (add % recordSize_ != 0 || add / recordSize_ + 1 > capacity)
-                    Damaged(u"блок %1 дава невъзможен брой записи"_qs.arg(block));
+                    Damaged(u"блок %1 посочва невъзможен брой записи"_qs.arg(block));
                 count = add / recordSize_ + 1;
             }
             if (off + 6 + qsizetype(count) * recordSize_ > size) Damaged(u"блок %1 е отрязан"_qs.arg(block));
@@ -847,19 +847,19 @@ void ParadoxFile::SetValue(char* record, int field, const QVariant& value) const
     case FieldKind::Short: case FieldKind::Long: case FieldKind::AutoInc: {
         const qint64 v = value.toLongLong();
         const qint64 max = f.size == 2 ? 32767 : 2147483647;
-        if (v < -max || v > max) bad(u"%1 е извън допустимото (от %2 до %3)"_qs.arg(v).arg(-max).arg(max));
+        if (v < -max || v > max) bad(u"числото %1 е извън допустимите граници (от %2 до %3)"_qs.arg(v).arg(-max).arg(max));
         WriteIntBE(p, f.size, v);
         return;
     }
     case FieldKind::Date: {
         const QDate d = value.toDate();
-        if (!d.isValid()) bad(u"това не е вярна дата"_qs);
+        if (!d.isValid()) bad(u"това не е валидна дата"_qs);
         WriteIntBE(p, 4, d.toJulianDay() - kJulianOfDayZero);
         return;
     }
     case FieldKind::Time: {
         const QTime t = value.toTime();
-        if (!t.isValid()) bad(u"това не е верен час"_qs);
+        if (!t.isValid()) bad(u"това не е валиден час"_qs);
         WriteIntBE(p, 4, t.msecsSinceStartOfDay());
         return;
     }
@@ -871,7 +871,7 @@ void ParadoxFile::SetValue(char* record, int field, const QVariant& value) const
     }
     case FieldKind::Timestamp: {
         const QDateTime dt = value.toDateTime();
-        if (!dt.isValid()) bad(u"това не са верни дата и час"_qs);
+        if (!dt.isValid()) bad(u"това не са валидни дата и час"_qs);
         const double ms = double(dt.date().toJulianDay() - kJulianOfDayZero) * kMsPerDay + dt.time().msecsSinceStartOfDay();
         WriteDouble(p, ms);
         return;
@@ -935,7 +935,7 @@ void ParadoxFile::CheckCanAddOrDelete() const
         case FieldKind::Short: case FieldKind::Long: case FieldKind::AutoInc: case FieldKind::Number:
         case FieldKind::Money: case FieldKind::Date: case FieldKind::Time: case FieldKind::Timestamp: continue;
         default:
-            Fail(u"подрежда записите си по %2 „%1“, чийто ред програмата не познава; в нея не могат да се добавят и изтриват записи."_qs
+            Fail(u"подрежда записите си по %2 „%1“ в ред, който програмата не познава; в нея не могат да се добавят и изтриват записи."_qs
                      .arg(f.name, f.IsText() ? u"текстовото поле"_qs : u"полето"_qs));
         }
     }
