@@ -118,34 +118,24 @@ std::function<void(const String&)> Rows10(int rows, std::vector<int> deleted = {
     };
 }
 
-// A keyed table (a leading long integer key) of 10 records to a block, holding the keys given.
-std::function<void(const String&)> Keyed(std::vector<int> keys)
+// A keyed table of 10 records to a block: "k.db" keyed on a leading long integer "Id" holding the
+// keys given, or "a.db" keyed on a leading autoincrement field "No" that numbers them itself.
+std::function<void(const String&)> Keyed(std::vector<int> keys, FieldKind keyKind = FieldKind::Long)
 {
-    return [keys](const String& folder) {
-        db::ParadoxFile::Create(folder + u"/k.db"_qs,
-                                {{u"Id"_qs, FieldKind::Long}, {u"Name"_qs, FieldKind::Alpha, 180}, {u"Memo"_qs, FieldKind::Memo, 20}},
+    return [keys, keyKind](const String& folder) {
+        const bool numbered = keyKind == FieldKind::AutoInc;
+        const String file = numbered ? u"a.db"_qs : u"k.db"_qs;
+        db::ParadoxFile::Create(folder + u'/' + file,
+                                {{numbered ? u"No"_qs : u"Id"_qs, keyKind}, {u"Name"_qs, FieldKind::Alpha, 180}, {u"Memo"_qs, FieldKind::Memo, 20}},
                                 1251, 1);
         TTable t;
-        Open(t, folder, u"k.db"_qs);
+        Open(t, folder, file);
         for (int key : keys) {
             t.Append();
-            t.FieldByName(u"Id"_qs)->SetAsString(String::number(key));
+            if (!numbered) t.FieldByName(u"Id"_qs)->SetAsString(String::number(key));
             t.FieldByName(u"Name"_qs)->SetAsString(u"запис %1"_qs.arg(key));
             t.Post();
         }
-    };
-}
-
-// A table keyed on an autoincrement field, 10 records to a block, holding `rows` records.
-std::function<void(const String&)> KeyedAutoIncrement(int rows)
-{
-    return [rows](const String& folder) {
-        db::ParadoxFile::Create(folder + u"/a.db"_qs,
-                                {{u"No"_qs, FieldKind::AutoInc}, {u"Name"_qs, FieldKind::Alpha, 180}, {u"Memo"_qs, FieldKind::Memo, 20}},
-                                1251, 1);
-        TTable t;
-        Open(t, folder, u"a.db"_qs);
-        for (int i = 1; i <= rows; ++i) Insert(t, u"запис %1"_qs.arg(i), {});
     };
 }
 
@@ -207,9 +197,9 @@ const Scenario kScenarios[] = {
     {"keyed: insert into a full block, which splits", "k.db", Keyed({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}),
      [](TTable& t) { InsertKey(t, 55); }, true},
     {"keyed: delete inside a block", "k.db", Keyed({10, 20, 30, 40}), [](TTable& t) { Delete(t, 2); }, false},
-    {"keyed on an autoincrement field: insert into the last block", "a.db", KeyedAutoIncrement(8),
+    {"keyed on an autoincrement field: insert into the last block", "a.db", Keyed({1, 2, 3, 4, 5, 6, 7, 8}, FieldKind::AutoInc),
      [](TTable& t) { Insert(t, u"нов"_qs, Memo(30, u'к')); }, true},
-    {"keyed on an autoincrement field: insert starting a block", "a.db", KeyedAutoIncrement(10),
+    {"keyed on an autoincrement field: insert starting a block", "a.db", Keyed({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, FieldKind::AutoInc),
      [](TTable& t) { Insert(t, u"нов"_qs, Memo(30, u'к')); }, true},
     {"the invoice counter written back", "Firm.db", [](const String& folder) { catalogues::Make(folder); },
      WriteBackCounter, true},
