@@ -199,13 +199,13 @@ void TField::LoadFromFile(const String& fileName)
     const String path = db::NativePath(fileName);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        table_->Fail(u"cannot read \"%1\" into field \"%2\": %3"_qs.arg(fileName, FieldName(), file.errorString()));
+        table_->Fail(u"не може да зареди „%1“ в полето „%2“: %3."_qs.arg(fileName, FieldName(), file.errorString()));
     QByteArray bytes = file.readAll();
     if (Def().kind == FieldKind::Graphic && !bytes.startsWith("BM")) {
         // A graphic field keeps a Windows bitmap, as the tables' other programs expect.
         QImage image;
         if (!image.loadFromData(bytes))
-            table_->Fail(u"\"%1\" is not a picture that can be loaded into field \"%2\""_qs.arg(fileName, FieldName()));
+            table_->Fail(u"не може да зареди „%1“ в полето „%2“: това не е картина, която програмата може да прочете."_qs.arg(fileName, FieldName()));
         QBuffer out(&bytes);
         bytes.clear();
         out.open(QIODevice::WriteOnly);
@@ -216,6 +216,10 @@ void TField::LoadFromFile(const String& fileName)
 
 // ---- TTable ----
 
+namespace {
+const String kNotEditing = u"не е в режим на промяна или добавяне на запис."_qs;
+}
+
 TTable::TTable() = default;
 TTable::~TTable()
 {
@@ -224,23 +228,23 @@ TTable::~TTable()
 
 void TTable::Fail(const String& what) const
 {
-    throw EDatabaseError(u"Table \"%1\": %2"_qs.arg(tableName_, what));
+    throw db::TableError(tableName_, what);
 }
 
 void TTable::CheckActive() const
 {
-    if (!file_) Fail(u"cannot perform this operation on a closed table"_qs);
+    if (!file_) Fail(u"е затворена; отворете я, преди да работите с нея."_qs);
 }
 
 void TTable::SetDatabaseName(const String& name)
 {
-    if (Active()) Fail(u"cannot change the folder of an open table"_qs);
+    if (Active()) Fail(u"е отворена; папката ѝ може да се смени, след като бъде затворена."_qs);
     databaseName_ = name;
 }
 
 void TTable::SetTableName(const String& name)
 {
-    if (Active()) Fail(u"cannot change the file name of an open table"_qs);
+    if (Active()) Fail(u"е отворена; файлът ѝ може да се смени, след като бъде затворена."_qs);
     tableName_ = name;
 }
 
@@ -251,14 +255,14 @@ String TTable::ResolvePath() const
     const String folder = databaseName_.isEmpty() ? u"."_qs : databaseName_;
     const String path = db::FindFile(folder, name);
     if (path.isEmpty())
-        Fail(u"the table file does not exist in the folder \"%1\""_qs.arg(folder));
+        Fail(u"не съществува в папката „%1“."_qs.arg(folder));
     return path;
 }
 
 void TTable::Open()
 {
     if (Active()) return;
-    if (tableName_.isEmpty()) throw EDatabaseError(u"Table: no table name given"_qs);
+    if (tableName_.isEmpty()) throw EDatabaseError(u"Не е дадено име на таблица."_qs);
     file_ = db::ParadoxFile::Open(ResolvePath(), tableName_);
     const int n = int(file_->Fields().size());
     for (int i = 0; i < n; ++i) {
@@ -371,8 +375,8 @@ void TTable::RefuseStaleRecord(int near, int countBefore)
     BuildView(near);
     Notify(TDataEvent::StateChange);
     Notify(TDataEvent::DataSetChange);
-    Fail(deleted ? u"the record was deleted by another user; the table is shown again as it is now"_qs
-                 : u"the record was changed by another user; it is shown again as it is now"_qs);
+    Fail(deleted ? u"е променена от друг потребител: този запис е изтрит, затова промяната ви не е записана. Таблицата е показана такава, каквато е сега."_qs
+                 : u"е променена от друг потребител: този запис вече е друг, затова промяната ви не е записана. Записът е показан такъв, какъвто е сега."_qs);
 }
 
 int TTable::RecordCount() const
@@ -505,7 +509,7 @@ bool TTable::Locate(const String& fieldName, const String& value, TLocateOptions
 std::unique_ptr<TTable::Condition> TTable::ParseFilter() const
 {
     const String& e = filter_;
-    auto bad = [&](const String& why) { Fail(u"the filter \"%1\" is not valid: %2"_qs.arg(e, why)); };
+    auto bad = [&](const String& why) { Fail(u"не може да бъде филтрирана по „%1“: %2."_qs.arg(e, why)); };
     qsizetype i = 0;
     auto skipBlanks = [&] { while (i < e.size() && e[i].isSpace()) ++i; };
     auto c = std::make_unique<Condition>();
@@ -513,7 +517,7 @@ std::unique_ptr<TTable::Condition> TTable::ParseFilter() const
     String name;
     if (i < e.size() && e[i] == u'[') {
         const qsizetype close = e.indexOf(u']', i + 1);
-        if (close < 0) bad(u"a \"]\" is missing"_qs);
+        if (close < 0) bad(u"липсва „]“"_qs);
         name = e.mid(i + 1, close - i - 1);
         i = close + 1;
     } else {
@@ -521,9 +525,9 @@ std::unique_ptr<TTable::Condition> TTable::ParseFilter() const
         while (i < e.size() && (e[i].isLetterOrNumber() || e[i] == u'_')) ++i;
         name = e.mid(start, i - start);
     }
-    if (name.isEmpty()) bad(u"a field name is missing"_qs);
+    if (name.isEmpty()) bad(u"липсва име на поле"_qs);
     TField* f = FindField(name);
-    if (!f) bad(u"there is no field \"%1\""_qs.arg(name));
+    if (!f) bad(u"няма поле „%1“"_qs.arg(name));
     c->field = f->field_;
     skipBlanks();
     static const std::pair<const char16_t*, CompareOp> ops[] = {
@@ -539,9 +543,9 @@ std::unique_ptr<TTable::Condition> TTable::ParseFilter() const
             break;
         }
     }
-    if (!haveOp) bad(u"a comparison (=, <>, <, <=, >, >=) is missing"_qs);
+    if (!haveOp) bad(u"липсва сравнение (=, <>, <, <=, >, >=)"_qs);
     skipBlanks();
-    if (i >= e.size() || e[i] != u'\'') bad(u"the value must be one quoted text"_qs);
+    if (i >= e.size() || e[i] != u'\'') bad(u"стойността трябва да е един текст в кавички"_qs);
     ++i;
     bool closed = false;
     while (i < e.size()) {
@@ -557,9 +561,9 @@ std::unique_ptr<TTable::Condition> TTable::ParseFilter() const
         }
         c->text += e[i++];
     }
-    if (!closed) bad(u"the quoted value is not closed"_qs);
+    if (!closed) bad(u"кавичките на стойността не са затворени"_qs);
     skipBlanks();
-    if (i != e.size()) bad(u"unexpected text after the value"_qs);
+    if (i != e.size()) bad(u"след стойността има излишен текст"_qs);
     c->caseInsensitive = filterOptions_ & foCaseInsensitive;
     const FieldDef& d = file_->Fields()[size_t(c->field)];
     if (d.IsText() || d.IsMemo()) {
@@ -626,7 +630,7 @@ void TTable::SetFilterOptions(TFilterOptions options)
 TField* TTable::Fields(int index) const
 {
     CheckActive();
-    if (index < 0 || index >= int(order_.size())) Fail(u"there is no column %1"_qs.arg(index));
+    if (index < 0 || index >= int(order_.size())) Fail(u"няма колона %1."_qs.arg(index));
     return fields_[size_t(order_[size_t(index)])].get();
 }
 
@@ -641,7 +645,7 @@ TField* TTable::FieldByName(const String& name) const
 {
     CheckActive();
     TField* f = FindField(name);
-    if (!f) Fail(u"field \"%1\" not found"_qs.arg(name));
+    if (!f) Fail(u"няма поле „%1“."_qs.arg(name));
     return f;
 }
 
@@ -657,7 +661,7 @@ QVariant TTable::ParseText(int field, const String& text) const
 {
     QVariant v;
     if (!db::ParseValueText(file_->Fields()[size_t(field)], text, v))
-        Fail(u"'%1' is not a valid value for field \"%2\""_qs.arg(text, file_->Fields()[size_t(field)].name));
+        Fail(u"не приема „%1“ за стойност на полето „%2“; въведете стойност от вида на полето."_qs.arg(text, file_->Fields()[size_t(field)].name));
     return v;
 }
 
@@ -665,7 +669,7 @@ void TTable::WriteField(int field, const QVariant& value)
 {
     CheckActive();
     if (state_ != dsEdit && state_ != dsInsert)
-        Fail(u"the table is not in edit or insert mode"_qs);
+        Fail(kNotEditing);
     const FieldDef& d = file_->Fields()[size_t(field)];
     if (d.IsBlob()) {
         QByteArray bytes;
@@ -673,12 +677,16 @@ void TTable::WriteField(int field, const QVariant& value)
             String text = value.toString();
             text.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\n', u"\r\n"_qs);
             if (!file_->Codec().Encode(text, bytes))
-                Fail(u"field \"%1\": the text holds a character that the table's code page cannot store"_qs.arg(d.name));
+                file_->RefuseValue(field, db::kUnstorableCharacter);
         } else if (value.isValid()) {
             bytes = value.toByteArray();
         }
         blobEdits_[field] = bytes;
     } else {
+        // The table numbers an autoincrement field itself: a typed number would be one its
+        // counter hands out later, or one another record holds.
+        if (d.kind == FieldKind::AutoInc && value != file_->Value(buffer_.constData(), field))
+            Fail(u"номерира полето „%1“ сама и не приема въведен номер; оставете полето празно."_qs.arg(d.name));
         file_->SetValue(buffer_.data(), field, value);
     }
     modified_ = true;
@@ -740,7 +748,7 @@ void TTable::Insert()
 void TTable::Post()
 {
     CheckActive();
-    if (state_ != dsEdit && state_ != dsInsert) Fail(u"the table is not in edit or insert mode"_qs);
+    if (state_ != dsEdit && state_ != dsInsert) Fail(kNotEditing);
     Notify(TDataEvent::UpdateRecord);
     const bool inserting = state_ == dsInsert;
     const int countBefore = file_->RecordCount();
@@ -812,7 +820,7 @@ void TTable::Delete()
         return;
     }
     if (state_ == dsEdit) Cancel();
-    if (view_.empty()) Fail(u"cannot delete from an empty table"_qs);
+    if (view_.empty()) Fail(u"е празна; няма запис, който да се изтрие."_qs);
     const int countBefore = file_->RecordCount();
     const int near = view_[size_t(cursor_)];
     const QByteArray shown(file_->Record(near), file_->RecordSize());
@@ -846,7 +854,7 @@ void TTable::Refresh()
         file_ = db::ParadoxFile::Open(ResolvePath(), tableName_);
         if (file_->Fields().size() != fields_.size()) {
             Close();
-            Fail(u"its columns were changed by another program; open it again"_qs);
+            Fail(db::kColumnsChanged);
         }
         BuildView(-1);
         if (!view_.empty()) cursor_ = std::clamp(row, 0, int(view_.size()) - 1);

@@ -32,6 +32,19 @@ constexpr int64_t kLargestFile = int64_t(65535) * 32768 + 65536;
 
 std::chrono::milliseconds lockWait{5000};
 
+// Refusals said in more than one place.
+const String kMemoFileMissing =
+    u"няма своя файл с бележки и картинки (.MB); сложете го в папката на таблицата и я отворете отново."_qs;
+const String kHeaderSizeDamaged = u"размерът на заглавната ѝ част е невъзможен"_qs;
+const String kRetryAfterWriteFailure =
+    u"промяната не е записана. Проверете дали на диска има място и дали той работи, и опитайте отново."_qs;
+
+String MemoMismatch(const FieldDef& f)
+{
+    return u"стойността в полето „%1“ не съвпада с файла с бележки и картинки"_qs.arg(f.name);
+}
+String TooLarge(const FieldDef& f) { return u"не побира толкова голяма стойност в полето „%1“."_qs.arg(f.name); }
+
 int64_t MtimeNs(const struct stat& st) { return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
 
 bool SameFields(const std::vector<FieldDef>& a, const std::vector<FieldDef>& b)
@@ -169,6 +182,11 @@ String BcdText(const unsigned char* p, int decimals)
 
 }  // namespace
 
+const String kColumnsChanged =
+    u"е преустроена от друга програма (колоните ѝ вече са други); затворете я и я отворете отново."_qs;
+const String kUnstorableCharacter =
+    u"текстът съдържа знак, който кодовата страница на таблицата не може да запише; заменете го"_qs;
+
 bool FieldDef::IsBlob() const
 {
     switch (kind) {
@@ -186,7 +204,32 @@ ParadoxFile::~ParadoxFile()
 
 void ParadoxFile::Fail(const String& what) const
 {
-    throw EDatabaseError(u"Table \"%1\": %2"_qs.arg(name_, what));
+    throw TableError(name_, what);
+}
+
+void ParadoxFile::Damaged(const String& what) const
+{
+    Fail(u"е повредена: %1. Възстановете я от резервно копие."_qs.arg(what));
+}
+
+void ParadoxFile::FailMemoRead() const
+{
+    Fail(u"не може да прочете файла си с бележки и картинки %1."_qs.arg(mbPath_));
+}
+
+void ParadoxFile::FailIndexWrite(const String& error) const
+{
+    Fail(u"не може да запише първичния си индекс %1 (%2); %3"_qs.arg(pxPath_, error, kRetryAfterWriteFailure));
+}
+
+void ParadoxFile::RefuseValue(int field, const String& why) const
+{
+    Fail(u"не приема тази стойност в полето „%1“: %2."_qs.arg(fields_[size_t(field)].name, why));
+}
+
+EDatabaseError TableError(const String& table, const String& what)
+{
+    return EDatabaseError(table.isEmpty() ? u"Таблицата "_qs + what : u"Таблицата %1 %2"_qs.arg(table, what));
 }
 
 const CodePage& ParadoxFile::Codec() const
@@ -220,16 +263,21 @@ void ParadoxFile::PutU32(qsizetype off, uint32_t v)
     for (int i = 0; i < 4; ++i) data_[off + i] = char(v >> (8 * i));
 }
 
-// Finds a companion file (other extension) of the table, whatever the case of its name.
-static String Companion(const String& dbPath, const String& ext)
+// The table's companion file with the extension `ext`, whatever the case of its name; empty when
+// there is none. Two whose names differ only in case (as tables copied from a system that does
+// not tell them apart leave them) are refused: which one belongs to the table cannot be known,
+// and the other's memos or index do not fit the table.
+String ParadoxFile::Companion(const String& ext) const
 {
-    const QFileInfo fi(dbPath);
+    const QFileInfo fi(path_);
     const String wanted = fi.completeBaseName() + u'.' + ext;
-    const QDir dir = fi.dir();
-    if (dir.exists(wanted)) return dir.filePath(wanted);
-    for (const String& entry : dir.entryList(QDir::Files))
-        if (entry.compare(wanted, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
-    return {};
+    QStringList found;
+    for (const String& entry : fi.dir().entryList(QDir::Files))
+        if (entry.compare(wanted, Qt::CaseInsensitive) == 0) found << entry;
+    if (found.size() > 1)
+        Fail(u"има два файла, %1 и %2, чиито имена се различават само по малки и главни букви, и не може да се знае "
+             "кой от тях е нейният. Оставете в папката само правилния и отворете таблицата отново."_qs.arg(found[0], found[1]));
+    return found.isEmpty() ? String() : fi.dir().filePath(found[0]);
 }
 
 // Where a new companion file of the table goes: its extension in the case of the table's own.
@@ -249,27 +297,28 @@ std::unique_ptr<ParadoxFile> ParadoxFile::Open(const String& dbPath, const Strin
     t->fd_ = ::open(native.constData(), O_RDWR | O_CLOEXEC);
     t->writable_ = t->fd_ >= 0;
     if (t->fd_ < 0) t->fd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (t->fd_ < 0) t->Fail(u"cannot open the file %1: %2"_qs.arg(dbPath, String::fromLocal8Bit(strerror(errno))));
+    if (t->fd_ < 0) t->Fail(u"не може да бъде отворена (%1): %2."_qs.arg(dbPath, String::fromLocal8Bit(strerror(errno))));
     t->forcedCodePage_ = codePage;
     t->TakeFileLock(F_RDLCK);  // a change another writer is making is read whole or not at all
     t->data_ = t->ReadWholeFile(t->statSize_, t->statMtime_);
     t->ReleaseFileLock();
     t->ParseImage();
+    t->counterOnDisk_ = t->data_[kChangeCounter];
 
     bool hasBlob = false;
     for (const FieldDef& f : t->fields_) hasBlob = hasBlob || f.IsBlob();
     if (hasBlob) {
-        t->mbPath_ = Companion(dbPath, u"MB"_qs);
-        if (t->mbPath_.isEmpty()) t->Fail(u"its memo file (.MB) is missing"_qs);
+        t->mbPath_ = t->Companion(u"MB"_qs);
+        if (t->mbPath_.isEmpty()) t->Fail(kMemoFileMissing);
         const QByteArray mbNative = QFile::encodeName(t->mbPath_);
         t->mbFd_ = ::open(mbNative.constData(), (t->writable_ ? O_RDWR : O_RDONLY) | O_CLOEXEC);
         if (t->mbFd_ < 0 && t->writable_) {
             t->writable_ = false;
             t->mbFd_ = ::open(mbNative.constData(), O_RDONLY | O_CLOEXEC);
         }
-        if (t->mbFd_ < 0) t->Fail(u"cannot open its memo file %1"_qs.arg(t->mbPath_));
+        if (t->mbFd_ < 0) t->Fail(u"не може да отвори файла си с бележки и картинки %1: %2."_qs.arg(t->mbPath_, String::fromLocal8Bit(strerror(errno))));
         struct stat mst {};
-        if (::fstat(t->mbFd_, &mst) != 0) t->Fail(u"cannot read its memo file"_qs);
+        if (::fstat(t->mbFd_, &mst) != 0) t->FailMemoRead();
         t->mbSize_ = qsizetype(mst.st_size);
     }
     return t;
@@ -280,13 +329,13 @@ std::unique_ptr<ParadoxFile> ParadoxFile::Open(const String& dbPath, const Strin
 QByteArray ParadoxFile::ReadWholeFile(int64_t& size, int64_t& mtime) const
 {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) Fail(u"%1 is not a table file"_qs.arg(path_));
-    if (st.st_size > kLargestFile) Fail(u"the file is larger than any table can be"_qs);
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) Fail(u"не може да бъде прочетена: %1 не е обикновен файл."_qs.arg(path_));
+    if (st.st_size > kLargestFile) Damaged(u"файлът ѝ е по-голям, отколкото може да бъде която и да е таблица"_qs);
     QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::pread(fd_, bytes.data() + done, size_t(bytes.size() - done), done);
-        if (n <= 0) Fail(u"cannot read the file %1"_qs.arg(path_));
+        if (n <= 0) Fail(u"не може да бъде прочетена от файла %1."_qs.arg(path_));
         done += n;
     }
     size = st.st_size;
@@ -299,10 +348,26 @@ void ParadoxFile::ParseImage()
     ReadHeader();
     if (forcedCodePage_) {
         codePage_ = CodePage::ForNumber(forcedCodePage_);
-        if (!codePage_) Fail(u"code page %1 is not supported"_qs.arg(forcedCodePage_));
+        if (!codePage_) Fail(u"не може да бъде прочетена с кодовата страница %1: тя не се поддържа."_qs.arg(forcedCodePage_));
     }
     ReadChain();
+    CatchUpAutoInc();
     ReadIndexFiles();
+}
+
+// A change stopped between a record's write and the header's leaves the autoincrement counter
+// behind the values the records hold: it is taken up to the highest of them, so that no new
+// record is given a number a record holds, and the next change writes it with the header.
+void ParadoxFile::CatchUpAutoInc()
+{
+    for (const FieldDef& f : fields_) {
+        if (f.kind != FieldKind::AutoInc) continue;
+        for (const uint32_t at : records_) {
+            bool blank = false;
+            const int64_t v = ReadIntBE(reinterpret_cast<const unsigned char*>(data_.constData()) + at + f.offset, f.size, blank);
+            if (!blank && v > int64_t(autoInc_)) autoInc_ = uint32_t(v);
+        }
+    }
 }
 
 void ParadoxFile::ReadIndexFiles()
@@ -320,7 +385,7 @@ void ParadoxFile::ReadIndexFiles()
     pxFile_.clear();
     if (keyFields_ > 0) {
         // The index is only written, never read for the records: one that cannot be read is made anew.
-        pxPath_ = Companion(path_, u"PX"_qs);
+        pxPath_ = Companion(u"PX"_qs);
         if (pxPath_.isEmpty()) pxPath_ = NewCompanion(path_, u"PX"_qs);
         QFile px(pxPath_);
         if (px.open(QIODevice::ReadOnly) && px.size() <= kLargestFile) pxFile_ = px.readAll();
@@ -331,27 +396,27 @@ void ParadoxFile::ReadHeader()
 {
     const qsizetype size = data_.size();
     const auto* d = reinterpret_cast<const unsigned char*>(data_.constData());
-    if (size < 0x58) Fail(u"the file is too short to be a table"_qs);
+    if (size < 0x58) Damaged(u"файлът ѝ е твърде къс, за да бъде таблица"_qs);
     recordSize_ = U16(0);
     headerSize_ = U16(2);
     fileType_ = d[4];
     version_ = d[0x39];
-    if (fileType_ != 0 && fileType_ != 2) Fail(u"the file is not a table's data file (an index?)"_qs);
-    if (version_ < 3 || version_ > 15) Fail(u"unknown table format %1"_qs.arg(version_));
-    if (d[5] < 1 || d[5] > 32) Fail(u"the header's block size is damaged"_qs);
+    if (fileType_ != 0 && fileType_ != 2) Fail(u"не е файл с данни на таблица (може би е индекс)."_qs);
+    if (version_ < 3 || version_ > 15) Fail(u"е във формат, който програмата не познава (версия %1)."_qs.arg(version_));
+    if (d[5] < 1 || d[5] > 32) Damaged(u"заглавната ѝ част посочва невъзможен размер на блоковете"_qs);
     blockSize_ = d[5] * 1024;
-    if (headerSize_ < 0x58 || headerSize_ > size) Fail(u"the header size is damaged"_qs);
+    if (headerSize_ < 0x58 || headerSize_ > size) Damaged(kHeaderSizeDamaged);
     const bool level4 = version_ >= 5;
-    if (level4 && headerSize_ < 0x78) Fail(u"the header size is damaged"_qs);
+    if (level4 && headerSize_ < 0x78) Damaged(kHeaderSizeDamaged);
     const int n = int16_t(U16(0x21));
     keyFields_ = int16_t(U16(0x23));
-    if (n < 1 || n > 255) Fail(u"the header's field count is damaged"_qs);
-    if (keyFields_ < 0 || keyFields_ > n) Fail(u"the header's key field count is damaged"_qs);
-    if ((fileType_ == 0) != (keyFields_ > 0)) Fail(u"the header's key description is damaged"_qs);
+    if (n < 1 || n > 255) Damaged(u"заглавната ѝ част посочва невъзможен брой полета"_qs);
+    if (keyFields_ < 0 || keyFields_ > n) Damaged(u"заглавната ѝ част посочва невъзможен брой ключови полета"_qs);
+    if ((fileType_ == 0) != (keyFields_ > 0)) Damaged(u"заглавната ѝ част описва ключа противоречиво"_qs);
 
     if (version_ <= 4) encrypted_ = U32(0x25) != 0;
     else encrypted_ = U32(0x5C) != 0 || (U32(0x25) != 0 && U32(0x25) != 0xFF00FF00u);
-    if (encrypted_) Fail(u"it is protected by a password; encrypted tables cannot be opened"_qs);
+    if (encrypted_) Fail(u"е защитена с парола (шифрована); програмата не може да отваря шифровани таблици."_qs);
     protected_ = d[0x38] == 1 || d[0x3D] != 0;
     needsRebuild_ = d[0x14] != 0 || d[0x2A] != 0 || (level4 && d[0x4F] != 0);
     sortByte_ = d[0x29];
@@ -363,15 +428,15 @@ void ParadoxFile::ReadHeader()
     const int fi = level4 ? 0x78 : 0x58;
     const int tnl = version_ >= 0x0C ? 261 : 79;
     qsizetype p = fi + 2 * n + 4 + 4 * n + tnl;
-    if (p > headerSize_) Fail(u"the field list does not fit the header"_qs);
+    if (p > headerSize_) Damaged(u"списъкът на полетата не се побира в заглавната ѝ част"_qs);
     int offset = 0;
     fields_.clear();
     for (int i = 0; i < n; ++i) {
         const uint8_t code = d[fi + 2 * i], sizeByte = d[fi + 2 * i + 1];
-        if (!KnownKind(code)) Fail(u"field %1 has an unknown type (0x%2)"_qs.arg(i + 1).arg(code, 2, 16, QChar(u'0')));
+        if (!KnownKind(code)) Fail(u"има поле (№ %1) от вид, който програмата не познава (0x%2)."_qs.arg(i + 1).arg(code, 2, 16, QChar(u'0')));
         const auto kind = FieldKind(code);
         const int bytes = RecordBytes(kind, sizeByte);
-        if (bytes == 0) Fail(u"field %1 has a damaged size"_qs.arg(i + 1));
+        if (bytes == 0) Damaged(u"полето № %1 има невъзможен размер"_qs.arg(i + 1));
         fields_.push_back({String(), kind, sizeByte, bytes, offset});
         offset += bytes;
     }
@@ -382,13 +447,13 @@ void ParadoxFile::ReadHeader()
         indexed_[size_t(i)] = 'P';
     }
     if (offset != recordSize_ || recordSize_ > blockSize_ - 6)
-        Fail(u"the record size does not match the fields"_qs);
+        Damaged(u"дължината на записа не отговаря на полетата"_qs);
 
     // Field names: walk the zero-terminated strings.
     std::vector<QByteArray> rawNames;
     for (int i = 0; i < n; ++i) {
         const qsizetype end = data_.indexOf('\0', p);
-        if (end < 0 || end >= headerSize_) Fail(u"the field names do not fit the header"_qs);
+        if (end < 0 || end >= headerSize_) Damaged(u"имената на полетата не се побират в заглавната ѝ част"_qs);
         rawNames.push_back(data_.mid(p, end - p));
         p = end + 1;
     }
@@ -417,16 +482,16 @@ void ParadoxFile::ReadChain()
     mendFree_ = false;
     mendPrev_.clear();
     if (fileBlocks_ == 0) {
-        if (firstBlock_ != 0) Fail(u"the block chain is damaged (no blocks but a first block)"_qs);
+        if (firstBlock_ != 0) Damaged(u"заглавната ѝ част не брои блокове, а посочва първи блок"_qs);
     } else {
         // The last block may end early (some tools cut the file short); whole blocks must be there otherwise.
-        if (BlockOffset(fileBlocks_) + 6 > size) Fail(u"the file is shorter than its header says"_qs);
+        if (BlockOffset(fileBlocks_) + 6 > size) Damaged(u"файлът ѝ е по-къс, отколкото казва заглавната част"_qs);
         std::vector<char> seen(size_t(fileBlocks_) + 1, 0);
         const int capacity = (blockSize_ - 6) / recordSize_;
         int block = firstBlock_, prev = 0;
         while (block != 0) {
-            if (block < 1 || block > fileBlocks_) Fail(u"the block chain points outside the file"_qs);
-            if (seen[size_t(block)]) Fail(u"the block chain loops"_qs);
+            if (block < 1 || block > fileBlocks_) Damaged(u"веригата от блокове сочи извън файла"_qs);
+            if (seen[size_t(block)]) Damaged(u"веригата от блокове се затваря в кръг"_qs);
             seen[size_t(block)] = 1;
             chain_.push_back(block);
             const qsizetype off = BlockOffset(block);
@@ -434,10 +499,10 @@ void ParadoxFile::ReadChain()
             int count = 0;
             if (add >= 0) {
                 if (add % recordSize_ != 0 || add / recordSize_ + 1 > capacity)
-                    Fail(u"block %1 is damaged (its record count)"_qs.arg(block));
+                    Damaged(u"блок %1 посочва невъзможен брой записи"_qs.arg(block));
                 count = add / recordSize_ + 1;
             }
-            if (off + 6 + qsizetype(count) * recordSize_ > size) Fail(u"block %1 is cut off"_qs.arg(block));
+            if (off + 6 + qsizetype(count) * recordSize_ > size) Damaged(u"блок %1 е отрязан"_qs.arg(block));
             for (int r = 0; r < count; ++r) records_.push_back(uint32_t(off + 6 + qsizetype(r) * recordSize_));
             if (U16(off + 2) != prev) mendPrev_.push_back(block);
             prev = block;
@@ -445,13 +510,15 @@ void ParadoxFile::ReadChain()
         }
         // The free list as the file keeps it; then every block in neither list (a change that was
         // cut short leaves such a block). A damaged list is built again from the blocks outside the chain.
+        // A link is followed only once it is known to lie inside the file, and a list that runs
+        // beyond the file, into the chain or into itself is not trusted at all: a block of the
+        // chain taken for free would have its records overwritten by the next insert.
         bool listSound = true;
-        for (int b = U16(0x4D); b != 0 && listSound; b = U16(BlockOffset(b))) {
-            listSound = b >= 1 && b <= fileBlocks_ && !seen[size_t(b)] && BlockOffset(b) + 6 <= size;
-            if (listSound) {
-                seen[size_t(b)] = 1;
-                free_.push_back(b);
-            }
+        for (int b = U16(0x4D); b != 0; b = U16(BlockOffset(b))) {
+            listSound = b <= fileBlocks_ && !seen[size_t(b)] && BlockOffset(b) + 6 <= size;
+            if (!listSound) break;
+            seen[size_t(b)] = 1;
+            free_.push_back(b);
         }
         if (!listSound) {
             for (int b : free_) seen[size_t(b)] = 0;
@@ -469,7 +536,7 @@ void ParadoxFile::ReadChain()
     // A header that counts fewer records than the chain holds is what a stopped change leaves (the
     // next change writes it afresh); one that counts more has lost records.
     if (U32(0x06) > records_.size())
-        Fail(u"the header counts %1 records, but its blocks hold %2; the table is damaged"_qs.arg(U32(0x06)).arg(records_.size()));
+        Damaged(u"заглавната ѝ част брои %1 записа, а блоковете ѝ съдържат %2"_qs.arg(U32(0x06)).arg(records_.size()));
 }
 
 bool ParadoxFile::Changed() const
@@ -479,14 +546,16 @@ bool ParadoxFile::Changed() const
     return st.st_size != statSize_ || MtimeNs(st) != statMtime_ || StaleImage();
 }
 
-// The file as this object holds it is out of date. The change counter catches a change that
-// left size and time alike (the file time may not move between two quick writes).
+// The file as this object holds it is out of date: another writer changed it. The change counter
+// catches a change that left size and time alike (the file time may not move between two quick
+// writes). What this object's own writes left on disk (a change whose undoing failed too) is no
+// other writer's: its size, time and counter are remembered after every write.
 bool ParadoxFile::StaleImage() const
 {
     struct stat st {};
     char counter = 0;
     if (::fstat(fd_, &st) != 0 || ::pread(fd_, &counter, 1, kChangeCounter) != 1) return true;
-    return st.st_size != statSize_ || MtimeNs(st) != statMtime_ || counter != data_[kChangeCounter];
+    return st.st_size != statSize_ || MtimeNs(st) != statMtime_ || counter != counterOnDisk_;
 }
 
 void ParadoxFile::RememberStat()
@@ -496,6 +565,7 @@ void ParadoxFile::RememberStat()
         statSize_ = st.st_size;
         statMtime_ = MtimeNs(st);
     }
+    if (::pread(fd_, &counterOnDisk_, 1, kChangeCounter) != 1) counterOnDisk_ = char(~data_[kChangeCounter]);
 }
 
 // ---- the change lock ----
@@ -537,11 +607,11 @@ void ParadoxFile::TakeFileLock(short type) const
     const auto deadline = std::chrono::steady_clock::now() + lockWait;
     while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
         if (errno != EAGAIN && errno != EACCES && errno != EINTR)
-            Fail(u"cannot lock the file: %1"_qs.arg(String::fromLocal8Bit(strerror(errno))));
+            Fail(u"не може да бъде заключена: %1."_qs.arg(String::fromLocal8Bit(strerror(errno))));
         if (std::chrono::steady_clock::now() >= deadline)
-            Fail(u"another user has been changing it for %1 seconds; %2try again in a moment"_qs
+            Fail(u"се променя от друг потребител вече %1 секунди%2. Опитайте отново след малко."_qs
                      .arg(double(lockWait.count()) / 1000)
-                     .arg(type == F_WRLCK ? u"nothing was changed, "_qs : String()));
+                     .arg(type == F_WRLCK ? u"; промяната ви не е записана"_qs : String()));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -560,7 +630,7 @@ void ParadoxFile::RereadIfChanged()
 {
     if (mbFd_ >= 0) {
         struct stat mst {};
-        if (::fstat(mbFd_, &mst) != 0) Fail(u"cannot read its memo file"_qs);
+        if (::fstat(mbFd_, &mst) != 0) FailMemoRead();
         if (qsizetype(mst.st_size) != mbSize_) {
             // Another writer appended: the block this object was filling is no longer the last.
             mbSize_ = qsizetype(mst.st_size);
@@ -574,7 +644,7 @@ void ParadoxFile::RereadIfChanged()
     QByteArray before = std::exchange(data_, std::move(fresh));
     try {
         ParseImage();
-        if (!SameFields(fieldsBefore, fields_)) Fail(u"its columns were changed by another program; open it again"_qs);
+        if (!SameFields(fieldsBefore, fields_)) Fail(kColumnsChanged);
     } catch (...) {
         data_ = std::move(before);
         ParseImage();
@@ -582,7 +652,9 @@ void ParadoxFile::RereadIfChanged()
     }
     statSize_ = size;
     statMtime_ = mtime;
+    counterOnDisk_ = data_[kChangeCounter];
     dirty_.clear();
+    repair_.clear();  // the file as another writer left it counts, not this object's old bytes
     ++generation_;
 }
 
@@ -694,14 +766,14 @@ QVariant ParadoxFile::Value(const char* record, int field) const
 
 QByteArray ParadoxFile::ReadMb(qsizetype offset, qsizetype length) const
 {
-    if (mbFd_ < 0) Fail(u"its memo file (.MB) is missing"_qs);
+    if (mbFd_ < 0) Fail(kMemoFileMissing);
     if (offset < 0 || length < 0 || offset > mbSize_ || length > mbSize_ - offset)
-        Fail(u"a memo points outside the memo file"_qs);
+        Damaged(u"стойност в нея сочи извън файла ѝ с бележки и картинки"_qs);
     QByteArray bytes(length, Qt::Uninitialized);
     qsizetype done = 0;
     while (done < length) {
         const ssize_t n = ::pread(mbFd_, bytes.data() + done, size_t(length - done), offset + done);
-        if (n <= 0) Fail(u"cannot read its memo file"_qs);
+        if (n <= 0) FailMemoRead();
         done += n;
     }
     return bytes;
@@ -723,26 +795,26 @@ QByteArray ParadoxFile::BlobValue(const char* record, int field) const
     } else {
         const qsizetype off = oi & 0xFFFFFF00u;
         const int idx = int(oi & 0xFF);
-        if (off == 0) Fail(u"a memo of field \"%1\" is damaged"_qs.arg(f.name));
+        if (off == 0) Damaged(u"стойността в полето „%1“ е повредена"_qs.arg(f.name));
         const QByteArray head = ReadMb(off, 12);
         const auto* h = reinterpret_cast<const unsigned char*>(head.constData());
         if (h[0] == 2) {
             const uint32_t stored = uint32_t(h[3]) | uint32_t(h[4]) << 8 | uint32_t(h[5]) << 16 | uint32_t(h[6]) << 24;
             const qsizetype units = h[1] | h[2] << 8;
             if (idx != 0xFF || stored != len || units * kMbUnit < 9 + qsizetype(len))
-                Fail(u"a memo of field \"%1\" does not match the memo file"_qs.arg(f.name));
+                Damaged(MemoMismatch(f));
             value = ReadMb(off + 9, len);
         } else if (h[0] == 3) {
-            if (idx > 63) Fail(u"a memo of field \"%1\" does not match the memo file"_qs.arg(f.name));
+            if (idx > 63) Damaged(MemoMismatch(f));
             const QByteArray e = ReadMb(off + 12 + 5 * idx, 5);
             const auto* ep = reinterpret_cast<const unsigned char*>(e.constData());
             const int start = ep[0], chunks = ep[1], last = ep[4];
             if (start < 0x15 || chunks < 1 || last < 1 || last > 16 || (chunks - 1) * 16 + last != int(len) ||
                 start * 16 + int(len) > kMbUnit)
-                Fail(u"a memo of field \"%1\" does not match the memo file"_qs.arg(f.name));
+                Damaged(MemoMismatch(f));
             value = ReadMb(off + start * 16, len);
         } else {
-            Fail(u"a memo of field \"%1\" points to a free block of the memo file"_qs.arg(f.name));
+            Damaged(u"стойността в полето „%1“ сочи празен блок на файла с бележки и картинки"_qs.arg(f.name));
         }
     }
     if (f.kind == FieldKind::Graphic && value.size() >= 8 && value.startsWith(QByteArray(kGraphicPrefix, 4))) {
@@ -759,47 +831,47 @@ void ParadoxFile::SetValue(char* record, int field, const QVariant& value) const
     auto* p = reinterpret_cast<unsigned char*>(record + f.offset);
     std::memset(p, 0, size_t(f.size));
     if (!value.isValid() || value.isNull()) return;
-    auto bad = [&](const String& why) { Fail(u"field \"%1\": %2"_qs.arg(f.name, why)); };
+    auto bad = [&](const String& why) { RefuseValue(field, why); };
     switch (f.kind) {
     case FieldKind::Alpha: {
         const String text = value.toString();
         if (text.isEmpty()) return;
         QByteArray bytes;
         if (!codePage_ || !codePage_->Encode(text, bytes))
-            bad(u"the text holds a character that the table's code page cannot store"_qs);
-        if (bytes.contains('\0')) bad(u"the text holds a zero character"_qs);
-        if (bytes.size() > f.size) bad(u"the text is longer than %1 characters"_qs.arg(f.size));
+            bad(kUnstorableCharacter);
+        if (bytes.contains('\0')) bad(u"текстът съдържа нулев знак"_qs);
+        if (bytes.size() > f.size) bad(u"текстът е по-дълъг от %1 знака; съкратете го"_qs.arg(f.size));
         std::memcpy(p, bytes.constData(), size_t(bytes.size()));
         return;
     }
     case FieldKind::Short: case FieldKind::Long: case FieldKind::AutoInc: {
         const qint64 v = value.toLongLong();
         const qint64 max = f.size == 2 ? 32767 : 2147483647;
-        if (v < -max || v > max) bad(u"%1 is out of range (%2 to %3)"_qs.arg(v).arg(-max).arg(max));
+        if (v < -max || v > max) bad(u"числото %1 е извън допустимите граници (от %2 до %3)"_qs.arg(v).arg(-max).arg(max));
         WriteIntBE(p, f.size, v);
         return;
     }
     case FieldKind::Date: {
         const QDate d = value.toDate();
-        if (!d.isValid()) bad(u"not a valid date"_qs);
+        if (!d.isValid()) bad(u"това не е валидна дата"_qs);
         WriteIntBE(p, 4, d.toJulianDay() - kJulianOfDayZero);
         return;
     }
     case FieldKind::Time: {
         const QTime t = value.toTime();
-        if (!t.isValid()) bad(u"not a valid time"_qs);
+        if (!t.isValid()) bad(u"това не е валиден час"_qs);
         WriteIntBE(p, 4, t.msecsSinceStartOfDay());
         return;
     }
     case FieldKind::Money: case FieldKind::Number: {
         const double d = value.toDouble();
-        if (!std::isfinite(d)) bad(u"not a finite number"_qs);
+        if (!std::isfinite(d)) bad(u"това не е крайно число"_qs);
         WriteDouble(p, d);
         return;
     }
     case FieldKind::Timestamp: {
         const QDateTime dt = value.toDateTime();
-        if (!dt.isValid()) bad(u"not a valid date and time"_qs);
+        if (!dt.isValid()) bad(u"това не са валидни дата и час"_qs);
         const double ms = double(dt.date().toJulianDay() - kJulianOfDayZero) * kMsPerDay + dt.time().msecsSinceStartOfDay();
         WriteDouble(p, ms);
         return;
@@ -812,12 +884,12 @@ void ParadoxFile::SetValue(char* record, int field, const QVariant& value) const
         const bool negative = text.startsWith(u'-');
         if (negative || text.startsWith(u'+')) text.remove(0, 1);
         String intPart = text.section(u'.', 0, 0), frac = text.section(u'.', 1);
-        if (text.count(u'.') > 1 || (intPart.isEmpty() && frac.isEmpty())) bad(u"not a decimal number"_qs);
+        if (text.count(u'.') > 1 || (intPart.isEmpty() && frac.isEmpty())) bad(u"това не е десетично число"_qs);
         for (QChar c : intPart + frac)
-            if (!c.isDigit() || c.unicode() > u'9') bad(u"not a decimal number"_qs);
+            if (!c.isDigit() || c.unicode() > u'9') bad(u"това не е десетично число"_qs);
         while (intPart.size() > 1 && intPart.startsWith(u'0')) intPart.remove(0, 1);
         if (frac.size() > f.sizeByte) frac.truncate(f.sizeByte);  // the field keeps that many decimals
-        if (intPart.size() > 32 - f.sizeByte) bad(u"the number has too many digits"_qs);
+        if (intPart.size() > 32 - f.sizeByte) bad(u"числото има твърде много цифри"_qs);
         const String digits = intPart.rightJustified(32 - f.sizeByte, u'0') + frac.leftJustified(f.sizeByte, u'0');
         const bool zero = !digits.contains(QRegularExpression(u"[1-9]"_qs));
         const bool neg = negative && !zero;
@@ -830,12 +902,12 @@ void ParadoxFile::SetValue(char* record, int field, const QVariant& value) const
     }
     case FieldKind::Bytes: {
         const QByteArray b = value.toByteArray();
-        if (b.size() > f.size) bad(u"more than %1 bytes"_qs.arg(f.size));
+        if (b.size() > f.size) bad(u"стойността е по-дълга от %1 байта"_qs.arg(f.size));
         std::memcpy(p, b.constData(), size_t(b.size()));
         return;
     }
     default:
-        bad(u"a memo or picture is stored with StoreBlob"_qs);
+        bad(u"бележка или картина се записва отделно от записа"_qs);
     }
 }
 
@@ -843,11 +915,11 @@ void ParadoxFile::SetValue(char* record, int field, const QVariant& value) const
 
 void ParadoxFile::CheckWritable() const
 {
-    if (version_ < 5) Fail(u"its format (level 3) is read-only in this program"_qs);
-    if (protected_) Fail(u"it is write-protected"_qs);
-    if (needsRebuild_) Fail(u"it is damaged and needs a rebuild before it can be changed"_qs);
-    if (!codePage_) Fail(u"its code page (%1) is not supported for writing"_qs.arg(declaredCodePage_));
-    if (!writable_) Fail(u"the file is read-only"_qs);
+    if (version_ < 5) Fail(u"е в стар формат (ниво 3), който програмата само чете; не може да бъде променяна."_qs);
+    if (protected_) Fail(u"е защитена срещу промени; не може да бъде променяна."_qs);
+    if (needsRebuild_) Fail(u"е отбелязана като повредена и не може да бъде променяна, докато не бъде възстановена със собствените инструменти на таблиците."_qs);
+    if (!codePage_) Fail(u"е в кодова страница %1, в която програмата не може да пише; не може да бъде променяна."_qs.arg(declaredCodePage_));
+    if (!writable_) Fail(u"е само за четене; дайте право на запис върху файловете ѝ, за да я променяте."_qs);
 }
 
 void ParadoxFile::CheckCanAddOrDelete() const
@@ -856,15 +928,15 @@ void ParadoxFile::CheckCanAddOrDelete() const
     // A record added or taken away changes every index: the secondary ones are not kept here,
     // the primary one only where the byte order of the stored key is its order.
     if (secondaryIndex_)
-        Fail(u"it has secondary indexes, which this program cannot keep in order; records cannot be added or deleted"_qs);
+        Fail(u"има вторични индекси, които програмата не може да поддържа; в нея не могат да се добавят и изтриват записи."_qs);
     for (int i = 0; i < keyFields_; ++i) {
         const FieldDef& f = fields_[size_t(i)];
         switch (f.kind) {
         case FieldKind::Short: case FieldKind::Long: case FieldKind::AutoInc: case FieldKind::Number:
         case FieldKind::Money: case FieldKind::Date: case FieldKind::Time: case FieldKind::Timestamp: continue;
         default:
-            Fail(u"its primary key field \"%1\" %2, whose sort order this program does not know; records cannot be added or deleted"_qs
-                     .arg(f.name, f.IsText() ? u"holds text"_qs : u"is of a type"_qs));
+            Fail(u"подрежда записите си по %2 „%1“ в ред, който програмата не познава; в нея не могат да се добавят и изтриват записи."_qs
+                     .arg(f.name, f.IsText() ? u"текстовото поле"_qs : u"полето"_qs));
         }
     }
 }
@@ -922,8 +994,8 @@ void ParadoxFile::ResizeImage(qsizetype size)
 
 void ParadoxFile::FailWrite(int error, bool memoFile) const
 {
-    Fail((memoFile ? u"cannot write its memo file: %1"_qs : u"cannot write the file: %1"_qs)
-             .arg(String::fromLocal8Bit(strerror(error))));
+    Fail((memoFile ? u"не може да запише файла си с бележки и картинки (%1); %2"_qs : u"не може да бъде записана (%1); %2"_qs)
+             .arg(String::fromLocal8Bit(strerror(error)), kRetryAfterWriteFailure));
 }
 
 ParadoxFile::Step ParadoxFile::Snapshot(const std::vector<std::pair<qsizetype, qsizetype>>& ranges) const
@@ -958,9 +1030,7 @@ void ParadoxFile::Flush()
 // change refused on the way writes nothing.
 void ParadoxFile::Change(const std::function<void()>& body)
 {
-    const int generation = generation_;
     const ChangeLock lock(*this);
-    if (generation != generation_) repair_.clear();  // read again: the file as it is now counts
     for (; !repair_.empty(); repair_.erase(repair_.begin()))  // an earlier failure's old bytes, not yet back
         if (const int error = WriteStep(repair_.front())) FailWrite(error, false);
     const Counters saved{fileBlocks_, firstBlock_, autoInc_};
@@ -993,14 +1063,14 @@ void ParadoxFile::Change(const std::function<void()>& body)
         if (keyFields_ > 0 && image != pxFile_) {
             index.emplace(pxPath_, TFileWrites{WriteAt, SyncFile});  // through the checked seam too
             if (!index->Open() || !index->Write(image))
-                Fail(u"cannot write its primary index %1: %2"_qs.arg(pxPath_, index->ErrorString()));
+                FailIndexWrite(index->ErrorString());
         }
         for (const Step& step : steps_) {
             ++written_;
             if (const int error = WriteStep(step)) FailWrite(error, false);
         }
         if (index) {
-            if (!index->Commit()) Fail(u"cannot write its primary index %1: %2"_qs.arg(pxPath_, index->ErrorString()));
+            if (!index->Commit()) FailIndexWrite(index->ErrorString());
             pxFile_ = image;
         }
     } catch (...) {
@@ -1112,7 +1182,7 @@ int ParadoxFile::KeyPlace(const char* record) const
         else hi = mid;
     }
     if (lo < n && std::memcmp(Record(lo), record, size_t(keySize_)) == 0)
-        Fail(u"a record with the same key is in the table already"_qs);
+        Fail(u"вече има запис с този ключ."_qs);
     return lo;
 }
 
@@ -1125,8 +1195,8 @@ void ParadoxFile::UpdateRecord(int index, const char* record)
             const FieldDef& f = fields_[i];
             if (!indexed_[i] || std::memcmp(old + f.offset, record + f.offset, size_t(f.size)) == 0) continue;
             if (indexed_[i] == 'P')
-                Fail(u"field \"%1\" is part of its primary key; key values cannot be changed in this program"_qs.arg(f.name));
-            Fail(u"field \"%1\" is covered by a secondary index, which this program cannot keep in order; it cannot be changed"_qs
+                Fail(u"не позволява промяна на полето „%1“: то е част от ключа ѝ, а програмата не променя ключове."_qs.arg(f.name));
+            Fail(u"не позволява промяна на полето „%1“: по него има вторичен индекс, който програмата не може да поддържа."_qs
                      .arg(f.name));
         }
         const qsizetype off = records_[size_t(index)];
@@ -1159,7 +1229,7 @@ void ParadoxFile::AppendRecords(std::vector<QByteArray>& records)
     std::vector<char*> pointers;
     pointers.reserve(records.size());
     for (QByteArray& record : records) {
-        if (record.size() != recordSize_) Fail(u"a record of the wrong size"_qs);
+        if (record.size() != recordSize_) Fail(u"получи запис с грешна дължина."_qs);
         pointers.push_back(record.data());
     }
     Change([&] {
@@ -1194,7 +1264,7 @@ std::vector<int> ParadoxFile::TakeBlocks(qsizetype count, int& grown)
     }
     grown = 0;
     while (qsizetype(blocks.size()) < count) {
-        if (fileBlocks_ + grown >= 65535) Fail(u"the table is full (no block numbers left)"_qs);
+        if (fileBlocks_ + grown >= 65535) Fail(u"е пълна (няма свободни номера на блокове); в нея не могат да се добавят записи."_qs);
         blocks.push_back(fileBlocks_ + ++grown);
     }
     if (grown) ResizeImage(BlockOffset(fileBlocks_ + grown) + blockSize_);
@@ -1438,7 +1508,7 @@ void ParadoxFile::StoreBlob(char* record, int field, const QByteArray& value)
         for (int i = 0; i < 4; ++i) prefix += char(n >> (8 * i));
         stored.prepend(prefix);
     }
-    if (stored.size() > 0x7FFFFFF0) Fail(u"field \"%1\": the value is too large"_qs.arg(f.name));
+    if (stored.size() > 0x7FFFFFF0) Fail(TooLarge(f));
     const uint32_t len = uint32_t(stored.size());
     uint32_t offsetIndex = 0;
     uint16_t mod = 0;
@@ -1446,8 +1516,8 @@ void ParadoxFile::StoreBlob(char* record, int field, const QByteArray& value)
         std::memcpy(p, stored.constData(), len);
     } else {
         const ChangeLock lock(*this);  // the .MB's size as it is now
-        if (mbFd_ < 0) Fail(u"its memo file (.MB) is missing"_qs);
-        if (mbSize_ < kMbUnit) Fail(u"its memo file is damaged"_qs);
+        if (mbFd_ < 0) Fail(kMemoFileMissing);
+        if (mbSize_ < kMbUnit) Damaged(u"файлът ѝ с бележки и картинки е твърде къс"_qs);
         const QByteArray head = ReadMb(0, 5);
         mod = uint16_t(uint8_t(head[3]) | uint8_t(head[4]) << 8);
         if (mod == 0) {
@@ -1457,7 +1527,7 @@ void ParadoxFile::StoreBlob(char* record, int field, const QByteArray& value)
         const qsizetype end = (mbSize_ + kMbUnit - 1) / kMbUnit * kMbUnit;
         if (len > uint32_t(kSubAllocThreshold)) {
             const qsizetype units = (9 + qsizetype(len) + kMbUnit - 1) / kMbUnit;
-            if (units > 65535) Fail(u"field \"%1\": the value is too large"_qs.arg(f.name));
+            if (units > 65535) Fail(TooLarge(f));
             QByteArray block(units * kMbUnit, '\0');
             auto* b = reinterpret_cast<unsigned char*>(block.data());
             b[0] = 2;
@@ -1511,26 +1581,26 @@ void ParadoxFile::StoreBlob(char* record, int field, const QByteArray& value)
 void ParadoxFile::Create(const String& dbPath, const std::vector<NewField>& defs, int codePage, int keyFields)
 {
     auto fail = [&](const String& what) {
-        throw EDatabaseError(u"Table \"%1\": %2"_qs.arg(QFileInfo(dbPath).fileName(), what));
+        throw TableError(QFileInfo(dbPath).fileName(), u"не може да бъде създадена: %1."_qs.arg(what));
     };
     const Driver* driver = nullptr;
     for (const Driver& d : kDrivers)
         if (d.codePage == codePage) driver = &d;
     const CodePage* cp = CodePage::ForNumber(codePage);
-    if (!driver || !cp) fail(u"code page %1 is not supported"_qs.arg(codePage));
+    if (!driver || !cp) fail(u"кодовата страница %1 не се поддържа"_qs.arg(codePage));
     const int n = int(defs.size());
-    if (n < 1 || n > 255) fail(u"a table has 1 to 255 fields"_qs);
-    if (keyFields < 0 || keyFields > n) fail(u"the key has more fields than the table"_qs);
+    if (n < 1 || n > 255) fail(u"таблица има от 1 до 255 полета"_qs);
+    if (keyFields < 0 || keyFields > n) fail(u"ключът има повече полета от таблицата"_qs);
     QByteArray info, names;
     int recordSize = 0, keySize = 0;
     bool hasBlob = false;
     for (const NewField& d : defs) {
         const int sizeByte = FixedSize(d.kind) && d.kind != FieldKind::Bcd ? FixedSize(d.kind) : d.sizeByte;
         const int bytes = RecordBytes(d.kind, sizeByte);
-        if (!KnownKind(uint8_t(d.kind)) || bytes == 0) fail(u"field \"%1\" has a wrong size"_qs.arg(d.name));
+        if (!KnownKind(uint8_t(d.kind)) || bytes == 0) fail(u"полето „%1“ има невъзможен размер"_qs.arg(d.name));
         QByteArray name;
         if (d.name.isEmpty() || d.name.size() > 25 || !cp->Encode(d.name, name))
-            fail(u"field name \"%1\" cannot be stored"_qs.arg(d.name));
+            fail(u"името на полето „%1“ не може да бъде записано"_qs.arg(d.name));
         info += char(d.kind);
         info += char(sizeByte);
         names += name + '\0';
@@ -1538,13 +1608,13 @@ void ParadoxFile::Create(const String& dbPath, const std::vector<NewField>& defs
         FieldDef def{d.name, d.kind, sizeByte, bytes, 0};
         hasBlob = hasBlob || def.IsBlob();
         if (&d - defs.data() < keyFields) {
-            if (def.IsBlob()) fail(u"field \"%1\" is a memo or picture and cannot be part of the key"_qs.arg(d.name));
+            if (def.IsBlob()) fail(u"полето „%1“ е бележка или картина и не може да бъде част от ключа"_qs.arg(d.name));
             keySize += bytes;
         }
     }
     int blockKb = 2;
     while (blockKb < 32 && recordSize > blockKb * 1024 - 6) blockKb *= 2;
-    if (recordSize > blockKb * 1024 - 6) fail(u"the record is too long"_qs);
+    if (recordSize > blockKb * 1024 - 6) fail(u"записът е твърде дълъг"_qs);
     const int tnl = 261;
     const QByteArray sortId = QByteArray(driver->id) + '\0';
     const int F = 0x78 + 2 * n + 4 + 4 * n + tnl + int(names.size());
@@ -1591,7 +1661,7 @@ void ParadoxFile::Create(const String& dbPath, const std::vector<NewField>& defs
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
             !file.flush() || ::fsync(file.handle()) != 0)
-            fail(u"cannot create %1: %2"_qs.arg(path, file.errorString()));
+            fail(u"файлът %1 не може да бъде записан (%2)"_qs.arg(path, file.errorString()));
     };
     if (hasBlob) {
         QByteArray mb(kMbUnit, '\0');

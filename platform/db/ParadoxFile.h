@@ -42,6 +42,13 @@ struct NewField {
     int sizeByte = 0;  // text length, BCD decimals or blob size; ignored for fixed-size kinds
 };
 
+// The error about the table `table` (as messages call it): `what` is the rest of a sentence that
+// begins with the table, saying what is wrong and what to do.
+EDatabaseError TableError(const String& table, const String& what);
+// Refusals that the table component words the same way.
+extern const String kColumnsChanged;
+extern const String kUnstorableCharacter;
+
 class ParadoxFile {
 public:
     // Opens `dbPath`; `name` is how messages call the table. codePage 0 takes the table's own.
@@ -98,6 +105,8 @@ public:
     QByteArray BlobValue(const char* record, int field) const;
     // Encodes a non-blob value into a record buffer; an invalid QVariant stores blank.
     void SetValue(char* record, int field, const QVariant& value) const;
+    // Refuses a value for a field, saying why.
+    [[noreturn]] void RefuseValue(int field, const String& why) const;
 
     // Changes; each is on disk (written and flushed) when it returns. A record index is one of
     // the table as this object holds it: found under a ChangeLock that the caller still holds.
@@ -118,7 +127,12 @@ private:
     ParadoxFile() = default;
     void ReadHeader();
     void ReadChain();
+    void CatchUpAutoInc();
+    String Companion(const String& ext) const;
     [[noreturn]] void Fail(const String& what) const;
+    [[noreturn]] void Damaged(const String& what) const;
+    [[noreturn]] void FailMemoRead() const;
+    [[noreturn]] void FailIndexWrite(const String& error) const;
     [[noreturn]] void FailWrite(int error, bool memoFile) const;
     // Writing a change: see ParadoxFile.cpp.
     struct Counters {
@@ -193,6 +207,7 @@ private:
     bool counterMoved_ = false;
     std::vector<Step> repair_;  // old bytes that a failed change could not write back yet
     int64_t statSize_ = 0, statMtime_ = 0;  // of the file as last read or written
+    char counterOnDisk_ = 0;                 // its change counter then
     int forcedCodePage_ = 0;
     int lockDepth_ = 0;
     int generation_ = 0;

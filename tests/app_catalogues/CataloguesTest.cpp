@@ -292,7 +292,7 @@ TEST_F(Catalogues, EditingAClientAnotherUserChangedShowsItAsItNowIs)
     EXPECT_EQ(shownValues(u"Фирма"_s).at(1), shownBefore);
     // The first key typed into the row is refused with the error box.
     run.dialogs.expectError(
-        u"Table \"customer.db\": the record was changed by another user; it is shown again as it is now"_s);
+        u"Таблицата customer.db е променена от друг потребител: този запис вече е друг, затова промяната ви не е записана. Записът е показан такъв, какъвто е сега."_s);
     user::ClickCell(Form4->DBGrid1, table()->FieldByName(u"МОЛ"_s)->Index(), 1);
     user::Type(u"И"_s);
     run.dialogs.verifyAllShown();

@@ -127,8 +127,8 @@ TEST(MainMenu, ClosingSavesIntoTheStartDirectoryEvenAfterItChanged)
 // running; a later close tries again.
 TEST(MainMenu, ClosingWhenTheFileCannotBeWrittenKeepsTheOldOneAndTheProgramRunning)
 {
-    enum Refusal { FolderRefusesNewFiles, DiskFull };
-    for (const Refusal refusal : {FolderRefusesNewFiles, DiskFull}) {
+    enum Refusal { DiskFull, FolderRefusesNewFiles };
+    for (const Refusal refusal : {DiskFull, FolderRefusesNewFiles}) {
         SCOPED_TRACE(refusal == DiskFull ? "disk full" : "folder refuses new files");
         StartedRun run;
         run.writeMemTxt({"9%", "ФАКТУРА"});
@@ -144,7 +144,8 @@ TEST(MainMenu, ClosingWhenTheFileCannotBeWrittenKeepsTheOldOneAndTheProgramRunni
             } else {
                 locked.emplace(run.workDir());
                 if (!locked->active())
-                    continue;  // this file system cannot make a folder refuse new files
+                    GTEST_SKIP() << "the full disk was checked; this file system cannot make a folder refuse new "
+                                    "files (not even through the immutable attribute), so that case is not";
             }
             run.dialogs.expectError(u"Cannot create file C:\\Program Files\\Tallora 2007\\mem.txt"_s);
             Main->UserClose();

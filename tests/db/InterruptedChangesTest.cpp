@@ -15,10 +15,12 @@ namespace {
 
 // Counts the engine's file calls and makes the n-th go wrong: a stop fails it and every call
 // after it (nothing more reaches the disk, as when the process is killed), a tear first puts the
-// write's bytes up to the next 4 KB page boundary on disk, a failure fails that call alone.
+// write's bytes up to the next 4 KB page boundary on disk, a failure fails that call alone, an
+// outage fails it and every call after it (the writes that would undo the change too) until the
+// disk is back.
 class WriteFaults {
 public:
-    enum Mode { Count, Stop, Tear, Fail };
+    enum Mode { Count, Stop, Tear, Fail, Outage };
     WriteFaults(Mode mode, int at) : mode_(mode), at_(at)
     {
         db::SetWriteHook([this](db::FileOp op, int, qsizetype offset, qsizetype length) {
@@ -29,6 +31,7 @@ public:
     WriteFaults(const WriteFaults&) = delete;
     WriteFaults& operator=(const WriteFaults&) = delete;
     int Calls() const { return int(tearable_.size()); }
+    void DiskBack() { back_ = true; }
     bool Tearable(int call) const { return tearable_[size_t(call - 1)]; }
 
 private:
@@ -37,13 +40,14 @@ private:
     {
         tearable_.push_back(op == db::FileOp::Write && PageEnd(offset) < offset + length);
         const int call = Calls();
-        if (mode_ == Count || call < at_) return {};
+        if (mode_ == Count || call < at_ || back_) return {};
         if (call > at_) return mode_ == Fail ? db::WriteVerdict{} : db::WriteVerdict{EIO, 0};
         if (mode_ == Fail) return {ENOSPC, 0};
         return {EIO, mode_ == Tear && Tearable(call) ? PageEnd(offset) - offset : 0};
     }
     Mode mode_;
     int at_;
+    bool back_ = false;
     std::vector<bool> tearable_;
 };
 
@@ -53,6 +57,7 @@ const char* ModeName(WriteFaults::Mode mode)
     case WriteFaults::Stop: return "stopped";
     case WriteFaults::Tear: return "torn";
     case WriteFaults::Fail: return "failed";
+    case WriteFaults::Outage: return "failed with the disk until the change gave up";
     default: return "counted";
     }
 }
@@ -80,23 +85,6 @@ void Open(TTable& t, const String& folder, const String& table)
     t.SetDatabaseName(folder);
     t.SetTableName(table);
     t.Open();
-}
-
-using Records = std::vector<std::string>;
-
-// Every record of the table as "value|value|...", in table order.
-Records Rows(const String& folder, const String& table)
-{
-    TTable t;
-    Open(t, folder, table);
-    Records rows;
-    for (int r = 1; r <= t.RecordCount(); ++r) {
-        t.SetRecNo(r);
-        QStringList values;
-        for (int f = 0; f < t.FieldCount(); ++f) values << t.Fields(f)->AsString();
-        rows.push_back(values.join(u'|').toStdString());
-    }
-    return rows;
 }
 
 String Memo(int length, char16_t letter)
@@ -130,18 +118,21 @@ std::function<void(const String&)> Rows10(int rows, std::vector<int> deleted = {
     };
 }
 
-// A keyed table (a leading long integer key) of 10 records to a block, holding the keys given.
-std::function<void(const String&)> Keyed(std::vector<int> keys)
+// A keyed table of 10 records to a block: "k.db" keyed on a leading long integer "Id" holding the
+// keys given, or "a.db" keyed on a leading autoincrement field "No" that numbers them itself.
+std::function<void(const String&)> Keyed(std::vector<int> keys, FieldKind keyKind = FieldKind::Long)
 {
-    return [keys](const String& folder) {
-        db::ParadoxFile::Create(folder + u"/k.db"_qs,
-                                {{u"Id"_qs, FieldKind::Long}, {u"Name"_qs, FieldKind::Alpha, 180}, {u"Memo"_qs, FieldKind::Memo, 20}},
+    return [keys, keyKind](const String& folder) {
+        const bool numbered = keyKind == FieldKind::AutoInc;
+        const String file = numbered ? u"a.db"_qs : u"k.db"_qs;
+        db::ParadoxFile::Create(folder + u'/' + file,
+                                {{numbered ? u"No"_qs : u"Id"_qs, keyKind}, {u"Name"_qs, FieldKind::Alpha, 180}, {u"Memo"_qs, FieldKind::Memo, 20}},
                                 1251, 1);
         TTable t;
-        Open(t, folder, u"k.db"_qs);
+        Open(t, folder, file);
         for (int key : keys) {
             t.Append();
-            t.FieldByName(u"Id"_qs)->SetAsString(String::number(key));
+            if (!numbered) t.FieldByName(u"Id"_qs)->SetAsString(String::number(key));
             t.FieldByName(u"Name"_qs)->SetAsString(u"запис %1"_qs.arg(key));
             t.Post();
         }
@@ -206,16 +197,19 @@ const Scenario kScenarios[] = {
     {"keyed: insert into a full block, which splits", "k.db", Keyed({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}),
      [](TTable& t) { InsertKey(t, 55); }, true},
     {"keyed: delete inside a block", "k.db", Keyed({10, 20, 30, 40}), [](TTable& t) { Delete(t, 2); }, false},
+    {"keyed on an autoincrement field: insert into the last block", "a.db", Keyed({1, 2, 3, 4, 5, 6, 7, 8}, FieldKind::AutoInc),
+     [](TTable& t) { Insert(t, u"нов"_qs, Memo(30, u'к')); }, true},
+    {"keyed on an autoincrement field: insert starting a block", "a.db", Keyed({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, FieldKind::AutoInc),
+     [](TTable& t) { Insert(t, u"нов"_qs, Memo(30, u'к')); }, true},
     {"the invoice counter written back", "Firm.db", [](const String& folder) { catalogues::Make(folder); },
      WriteBackCounter, true},
     {"the invoice counter written back to a keyed table", "Firm.db",
      [](const String& folder) { catalogues::Make(folder, catalogues::Keys::AutoIncrement); }, WriteBackCounter, true},
 };
 
-void NextChange(const String& folder, const String& table)
+// The next change after the one that went wrong: an insert, its key last in a keyed table.
+void NextChange(TTable& t)
 {
-    TTable t;
-    Open(t, folder, table);
     t.Append();
     if (TField* key = t.FindField(u"Id"_qs)) key->SetAsString(u"1000"_qs);  // last in a keyed table
     TField* text = t.FindField(u"Name"_qs);
@@ -223,6 +217,13 @@ void NextChange(const String& folder, const String& table)
         if (t.Fields(f)->DataType() == ftString) text = t.Fields(f);
     text->SetAsString(u"следващ"_qs);
     t.Post();
+}
+
+void NextChange(const String& folder, const String& table)
+{
+    TTable t;
+    Open(t, folder, table);
+    NextChange(t);
 }
 
 String MemoFile(const String& folder, const String& table)
@@ -241,7 +242,7 @@ TEST(InterruptedChanges, EveryWriteOfEveryChange)
         const String table = String::fromUtf8(s.table);
         Folder made;
         s.prepare(made.Path());
-        const Records before = Rows(made.Path(), table);
+        const Records before = TableRows(made.Path(), table);
         Records after;
         int calls = 0;
         std::vector<bool> tearable;
@@ -256,33 +257,39 @@ TEST(InterruptedChanges, EveryWriteOfEveryChange)
             }
             calls = count.Calls();
             for (int call = 1; call <= calls; ++call) tearable.push_back(count.Tearable(call));
-            after = Rows(f.Path(), table);
+            after = TableRows(f.Path(), table);
         }
         ASSERT_NE(before, after);
         for (int at = 1; at <= calls; ++at)
-            for (auto mode : {WriteFaults::Stop, WriteFaults::Tear, WriteFaults::Fail})
+            for (auto mode : {WriteFaults::Stop, WriteFaults::Tear, WriteFaults::Fail, WriteFaults::Outage})
                 for (bool dropIt : {false, true}) {
-                    if ((mode == WriteFaults::Tear && !tearable[size_t(at - 1)]) || (mode != WriteFaults::Fail && dropIt))
+                    const bool sessionGoesOn = mode == WriteFaults::Fail || mode == WriteFaults::Outage;
+                    if ((mode == WriteFaults::Tear && !tearable[size_t(at - 1)]) || (!sessionGoesOn && dropIt))
                         continue;
                     SCOPED_TRACE(::testing::Message() << ModeName(mode) << " at call " << at << " of " << calls
                                                       << (dropIt ? ", then dropped" : ""));
                     Folder f;
                     f.CopyFrom(made);
                     Records held;
+                    bool nextMade = false;
                     {
                         WriteFaults faults(mode, at);
                         TTable t;
                         Open(t, f.Path(), table);
                         EXPECT_THROW(s.change(t), EDatabaseError);
-                        if (mode == WriteFaults::Fail) {
-                            // The same session goes on: the change tried again is stored once, a
-                            // dropped one not at all.
+                        faults.DiskBack();
+                        if (sessionGoesOn) {
+                            // The same session goes on: the change tried again is stored once; a
+                            // dropped one not at all, also when the disk failed the writes that
+                            // undo it, which the session's next change makes first.
                             if (!dropIt) {
                                 s.byPost ? t.Post() : t.Delete();
                                 held = after;
                             } else {
                                 t.Cancel();
                                 held = before;
+                                NextChange(t);
+                                nextMade = true;
                             }
                         }
                     }
@@ -299,14 +306,14 @@ TEST(InterruptedChanges, EveryWriteOfEveryChange)
                             EXPECT_NE(d.readAll()[0x2D], i.readAll()[0x2C]) << misfit.toStdString();
                         }
                     }
-                    if (mode == WriteFaults::Fail) {
-                        EXPECT_EQ(Rows(f.Path(), table), held);
-                    } else {
-                        held = Rows(f.Path(), table);
+                    if (!sessionGoesOn) {
+                        held = TableRows(f.Path(), table);
                         EXPECT_TRUE(held == before || held == after) << ::testing::PrintToString(held);
+                    } else if (!nextMade) {
+                        EXPECT_EQ(TableRows(f.Path(), table), held);
                     }
-                    NextChange(f.Path(), table);
-                    Records next = Rows(f.Path(), table);
+                    if (!nextMade) NextChange(f.Path(), table);
+                    Records next = TableRows(f.Path(), table);
                     ASSERT_EQ(next.size(), held.size() + 1);
                     EXPECT_NE(next.back().find("следващ|"), std::string::npos) << next.back();
                     next.pop_back();
@@ -335,7 +342,7 @@ TEST(InterruptedChanges, AFullDiskRefusesThePostUntilThereIsRoom)
         SCOPED_TRACE(c.what);
         Folder f;
         Rows10(10)(f.Path());
-        const Records before = Rows(f.Path(), u"t.db"_qs);
+        const Records before = TableRows(f.Path(), u"t.db"_qs);
         TTable t;
         Open(t, f.Path(), u"t.db"_qs);
         t.Append();
@@ -352,7 +359,7 @@ TEST(InterruptedChanges, AFullDiskRefusesThePostUntilThereIsRoom)
             }
         }
         EXPECT_EQ(t.State(), dsInsert);
-        EXPECT_EQ(Rows(f.Path(), u"t.db"_qs), before);
+        EXPECT_EQ(TableRows(f.Path(), u"t.db"_qs), before);
         Records expected = before;
         if (c.dropped) {
             t.Cancel();
@@ -363,7 +370,7 @@ TEST(InterruptedChanges, AFullDiskRefusesThePostUntilThereIsRoom)
             expected.push_back((u"пълен диск|"_qs + Memo(c.memoLength, u'д')).toStdString());
         }
         t.Close();
-        EXPECT_EQ(Rows(f.Path(), u"t.db"_qs), expected);
+        EXPECT_EQ(TableRows(f.Path(), u"t.db"_qs), expected);
         EXPECT_EQ(CheckInvariants(f.File(u"t.db"_qs)), String());
     }
 }

@@ -174,11 +174,11 @@ TEST_F(KeyedWriting, AutoincrementKeysGoLastAndDeletedBlocksLeaveTheIndex)
     }
     t.SetRecNo(1);
     t.Delete();
-    t.Insert();  // a key typed into the gap the deleted block left
-    t.FieldByName(u"CustNo"_qs)->SetAsString(u"8"_qs);
-    t.FieldByName(u"FirstName"_qs)->SetAsString(u"Typed"_qs);
+    t.Insert();  // a key typed into the gap the deleted block left is refused: the table numbers it
+    EXPECT_THROW(t.FieldByName(u"CustNo"_qs)->SetAsString(u"8"_qs), EDatabaseError);
+    t.FieldByName(u"FirstName"_qs)->SetAsString(u"Numbered"_qs);
     t.Post();
-    EXPECT_EQ(t.RecNo(), 5);
+    EXPECT_EQ(t.RecNo(), 18);
     t.Close();
 
     EXPECT_EQ(CheckInvariants(dir.Path(u"CUSTOMER.DB"_qs), dir.Path(u"CUSTOMER.MB"_qs)).toStdString(), "");
@@ -189,8 +189,8 @@ TEST_F(KeyedWriting, AutoincrementKeysGoLastAndDeletedBlocksLeaveTheIndex)
         t.SetRecNo(r);
         keys << t.FieldByName(u"CustNo"_qs)->AsString();
     }
-    EXPECT_EQ(keys.join(u' ').toStdString(), "2 3 4 5 8 11 12 13 14 15 16 17 18 19 20 45 46 47");
-    EXPECT_EQ(t.File()->AutoIncCounter(), 47);
+    EXPECT_EQ(keys.join(u' ').toStdString(), "2 3 4 5 11 12 13 14 15 16 17 18 19 20 45 46 47 48");
+    EXPECT_EQ(t.File()->AutoIncCounter(), 48);
     ASSERT_TRUE(t.Locate(u"CustNo"_qs, u"4"_qs, 0));
     EXPECT_TRUE(t.FieldByName(u"Comments"_qs)->AsBytes() == bigMemo);
     ASSERT_TRUE(t.Locate(u"CustNo"_qs, u"46"_qs, 0));
@@ -225,18 +225,18 @@ TEST_F(KeyedWriting, ChangesTheIndexesCannotTakeAreRefusedWithNothingChanged)
         const char* why;
     };
     const Case cases[] = {
-        {"zakazky", "zakazky.db", insert(u"OPERATOR", u"Novak"), "secondary indexes"},
-        {"zakazky", "zakazky.db", remove, "secondary indexes"},
-        {"zakazky", "zakazky.db", edit(u"TYPL", u"X"), "field \"TYPL\" is covered by a secondary index"},
-        {"zakazky", "zakazky.db", edit(u"CisloMereni", u"99999"), "field \"CisloMereni\" is part of its primary key"},
-        {"TypSammlung", "TypSammlung.DB", insert(u"Numerisch", u"5"), "field \"Alpha\" holds text"},
-        {"TypSammlung", "TypSammlung.DB", remove, "field \"Alpha\" holds text"},
-        {"TypSammlung", "TypSammlung.DB", edit(u"Numerisch", u"7"), "field \"Numerisch\" is part of its primary key"},
-        {"County", "County.DB", insert(u"CountyID", u"17"), "same key"},
-        {"CUSTOMER", "CUSTOMER.DB", insert(u"CustNo", u"3"), "same key"},
-        {"AMOUNT", "AMOUNT.DB", edit(u"Amount Paid", u"1"), "level 3"},
-        {"AMOUNT", "AMOUNT.DB", remove, "level 3"},
-        {"date35", "date35.db", insert(u"DATE", u"01.01.2020"), "level 3"},
+        {"zakazky", "zakazky.db", insert(u"OPERATOR", u"Novak"), "има вторични индекси"},
+        {"zakazky", "zakazky.db", remove, "има вторични индекси"},
+        {"zakazky", "zakazky.db", edit(u"TYPL", u"X"), "полето „TYPL“: по него има вторичен индекс"},
+        {"zakazky", "zakazky.db", edit(u"CisloMereni", u"99999"), "номерира полето „CisloMereni“ сама"},
+        {"TypSammlung", "TypSammlung.DB", insert(u"Numerisch", u"5"), "по текстовото поле „Alpha“ в ред, който програмата не познава"},
+        {"TypSammlung", "TypSammlung.DB", remove, "по текстовото поле „Alpha“ в ред, който програмата не познава"},
+        {"TypSammlung", "TypSammlung.DB", edit(u"Numerisch", u"7"), "полето „Numerisch“: то е част от ключа ѝ"},
+        {"County", "County.DB", insert(u"CountyID", u"17"), "вече има запис с този ключ"},
+        {"CUSTOMER", "CUSTOMER.DB", insert(u"CustNo", u"3"), "номерира полето „CustNo“ сама и не приема въведен номер"},
+        {"AMOUNT", "AMOUNT.DB", edit(u"Amount Paid", u"1"), "ниво 3"},
+        {"AMOUNT", "AMOUNT.DB", remove, "ниво 3"},
+        {"date35", "date35.db", insert(u"DATE", u"01.01.2020"), "ниво 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(String::fromUtf8(c.file).toStdString() + ": " + c.why);
@@ -308,7 +308,7 @@ TEST_F(KeyedWriting, AFullDiskStopsTheChangeBeforeTheTableIsTouched)
             c.change(t);
             ADD_FAILURE() << "the change was acknowledged";
         } catch (const EDatabaseError& e) {
-            EXPECT_TRUE(e.Message().contains(db) && e.Message().contains(u"primary index"_qs)) << e.what();
+            EXPECT_TRUE(e.Message().contains(db) && e.Message().contains(u"първичния си индекс"_qs)) << e.what();
         }
         t.Cancel();
         EXPECT_TRUE(Files(copy) == before) << "a file was changed, added or left behind";

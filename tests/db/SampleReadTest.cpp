@@ -178,6 +178,6 @@ TEST_F(Samples, EncryptedTableIsRefused)
         FAIL() << "opened an encrypted table";
     } catch (const EDatabaseError& e) {
         EXPECT_TRUE(e.Message().contains(u"encrypted.db"_qs));
-        EXPECT_TRUE(e.Message().contains(u"password"_qs));
+        EXPECT_TRUE(e.Message().contains(u"парола"_qs));
     }
 }

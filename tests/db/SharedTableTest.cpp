@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -212,8 +213,8 @@ TEST_P(SharedTable, ChangesInTurnKeepEveryAcknowledgedChange)
     };
     const QStringList demo = Column(u"customer.db"_qs, u"Фирма"_qs);
     const String D1 = demo.at(0), D2 = demo.at(1), D3 = demo.at(2), D4 = demo.at(3);
-    const char16_t* changed = u"Table \"customer.db\": the record was changed by another user; it is shown again as it is now";
-    const char16_t* deleted = u"Table \"customer.db\": the record was deleted by another user";
+    const char16_t* changed = u"Таблицата customer.db е променена от друг потребител: този запис вече е друг, затова промяната ви не е записана. Записът е показан такъв, какъвто е сега.";
+    const char16_t* deleted = u"Таблицата customer.db е променена от друг потребител: този запис е изтрит";
     const Case cases[] = {
         {"insert, insert",
          {{'A', Command({u"insert", u"Фирма", u"Алфа"}), u"ok"}, {'B', Command({u"insert", u"Фирма", u"Бета"}), u"ok"}},
@@ -277,6 +278,74 @@ TEST_P(SharedTable, ChangesInTurnKeepEveryAcknowledgedChange)
                   QStringList(c.firms.begin(), c.firms.end()).join(u" | "_qs).toStdString());
         EXPECT_EQ(Invariants(u"customer"_qs), String());
     }
+}
+
+// The other user's insert of a smaller key moves the record being edited one place down: the
+// edit finds it there and is stored, not refused as changed by another user.
+TEST_P(SharedTable, ARecordMovedDownByTheOthersInsertIsFoundAgain)
+{
+    db::ParadoxFile::Create(Folder() + u"/keyed.db"_qs,
+                            {{u"Id"_qs, db::FieldKind::Long}, {u"Name"_qs, db::FieldKind::Alpha, 40}}, 1251, 1);
+    {
+        TTable t;
+        t.SetDatabaseName(Folder());
+        t.SetTableName(u"keyed.db"_qs);
+        t.Open();
+        for (const char16_t* id : {u"10", u"20", u"30"}) {
+            t.Insert();
+            t.FieldByName(u"Id"_qs)->SetText(String::fromUtf16(id));
+            t.FieldByName(u"Name"_qs)->SetText(u"запис "_qs + String::fromUtf16(id));
+            t.Post();
+        }
+    }
+    {
+        User a(Folder(), false), b(Folder(), GetParam());
+        ASSERT_EQ(a.Do(Command({u"open", u"keyed.db"})), u"ok");
+        ASSERT_EQ(b.Do(Command({u"open", u"keyed.db"})), u"ok");
+        ASSERT_EQ(a.Do(Command({u"begin", u"3"})), u"ok");
+        ASSERT_EQ(b.Do(Command({u"insert", u"Id", u"15", u"Name", u"нов"})), u"ok");
+        ASSERT_EQ(a.Do(Command({u"set", u"Name", u"Алфа"})), u"ok");
+        EXPECT_EQ(a.Do(Command({u"post"})), u"ok");
+        EXPECT_EQ(a.Do(Command({u"show", u"Id"})), u"ok:30");
+    }
+    EXPECT_EQ(Column(u"keyed.db"_qs, u"Name"_qs).join(u" | "_qs), u"запис 10 | нов | запис 20 | Алфа"_qs);
+}
+
+// Another user's edit that leaves the file's size and time as they were (two writes within one
+// tick of the file system's clock) is seen through the table's change counter: an edit of the
+// same record made from what was read before is refused, not written over the other's.
+TEST_F(Tables, AnotherUsersEditThatLeavesSizeAndTimeAloneIsSeen)
+{
+    const QByteArray path = QFile::encodeName(Folder() + u"/customer.db"_qs);
+    TTable a, b;
+    for (TTable* t : {&a, &b}) {
+        t->SetDatabaseName(Folder());
+        t->SetTableName(u"customer.db"_qs);
+        t->Open();
+        t->SetRecNo(2);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(path.constData(), &before), 0);
+    b.Edit();
+    b.FieldByName(u"Фирма"_qs)->SetText(u"Бета"_qs);
+    b.Post();
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.constData(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    try {
+        a.Edit();
+        a.FieldByName(u"МОЛ"_qs)->SetText(u"Алфа"_qs);
+        a.Post();
+        ADD_FAILURE() << "written over the other user's edit";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(u"този запис вече е друг"_qs)) << e.what();
+    }
+    EXPECT_EQ(a.FieldByName(u"Фирма"_qs)->AsString(), u"Бета"_qs);  // shown as it is now
+    EXPECT_EQ(Column(u"customer.db"_qs, u"Фирма"_qs).at(1), u"Бета"_qs);
 }
 
 // Two users insert many records at the same moment, with memos in the .MB (short ones share
@@ -367,9 +436,9 @@ TEST_F(Tables, AChangeOrAReadWaitsForAnotherWriterAndGivesUpClearly)
     };
     const Case cases[] = {
         {"a post", [&] { writer.Post(); },
-         u"Table \"customer.db\": another user has been changing it for 0.3 seconds; nothing was changed, try again in a moment"},
+         u"Таблицата customer.db се променя от друг потребител вече 0.3 секунди; промяната ви не е записана. Опитайте отново след малко."},
         {"opening the table", [&] { reader.Open(); },
-         u"Table \"customer.db\": another user has been changing it for 0.3 seconds; try again in a moment"},
+         u"Таблицата customer.db се променя от друг потребител вече 0.3 секунди. Опитайте отново след малко."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

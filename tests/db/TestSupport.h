@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 inline String SamplePath(const String& name) { return String(PARADOX_SAMPLES) + u'/' + name; }
@@ -69,6 +70,25 @@ protected:
     }
     SampleCopy dir;
 };
+
+using Records = std::vector<std::string>;
+
+// Every record of the table as "value|value|...", in table order, read afresh from its file.
+inline Records TableRows(const String& folder, const String& table)
+{
+    TTable t;
+    t.SetDatabaseName(folder);
+    t.SetTableName(table);
+    t.Open();
+    Records rows;
+    for (int r = 1; r <= t.RecordCount(); ++r) {
+        t.SetRecNo(r);
+        QStringList values;
+        for (int f = 0; f < t.FieldCount(); ++f) values << t.Fields(f)->AsString();
+        rows.push_back(values.join(u'|').toStdString());
+    }
+    return rows;
+}
 
 // Returns an empty string when the .DB (and its .MB) keep the writer's invariants, else what is wrong.
 String CheckInvariants(const String& dbPath, const String& mbPath = {});

@@ -336,9 +336,9 @@ TEST_F(Writing, PicturesRecordCountsAndCodePagesReadAsWritten)
         };
     };
     cases.push_back({"a header that counts records its blocks do not hold", headerCounts(5), {},
-                     "the header counts 5 records, but its blocks hold 3"});
+                     "заглавната ѝ част брои 5 записа, а блоковете ѝ съдържат 3"});
     cases.push_back({"a header that counts no blocks at all", headerCounts(3),
-                     {}, "the header counts 3 records, but its blocks hold 0"});
+                     {}, "заглавната ѝ част брои 3 записа, а блоковете ѝ съдържат 0"});
     cases.back().make = [threeRows](const String& folder) {
         threeRows(folder);
         PatchFile(folder + u"/c.db"_qs, [](QByteArray& d) { d[0x0E] = d[0x0F] = 0; });

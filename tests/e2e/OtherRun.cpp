@@ -59,7 +59,7 @@ TEST(OtherRun, TakesGoodsAndPrintsOnTheSharedFolder)
     ASSERT_NO_FATAL_FAILURE(Await("go"));
     // The first run took three packs of paper meanwhile; this one still shows forty.
     EXPECT_EQ(ShownStock(0), "40");
-    run.dialogs.expectError(u"Table \"stock.db\": the record was changed by another user; it is shown again as it is now"_s);
+    run.dialogs.expectError(u"Таблицата stock.db е променена от друг потребител: този запис вече е друг, затова промяната ви не е записана. Записът е показан такъв, какъвто е сега."_s);
     Form4->SpeedButton2->UserClick();
     run.dialogs.verifyAllShown();
     EXPECT_EQ(ShownStock(0), "37");

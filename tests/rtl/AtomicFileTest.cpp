@@ -1,16 +1,43 @@
 #include "rtl/AtomicFile.h"
+#include "rtl/Classes.h"
+#include "rtl/Files.h"
 
 #include "FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+// Every sync of this test program passes here first, so that a test can see what was on disk at
+// that moment; then the system does it.
+namespace {
+std::function<void(int fd)>& SyncWatch()
+{
+    static std::function<void(int fd)> watch;
+    return watch;
+}
+}  // namespace
+
+extern "C" int fsync(int fd)
+{
+    if (SyncWatch()) SyncWatch()(fd);
+    return int(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int fdatasync(int fd)
+{
+    if (SyncWatch()) SyncWatch()(fd);
+    return int(::syscall(SYS_fdatasync, fd));
+}
 
 namespace {
 
@@ -81,6 +108,52 @@ TEST(AtomicFile, RoutedWritesAndSyncCarryTheContentAndTheirFailuresLeaveTheTarge
         }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"table.px"_s});
         ASSERT_TRUE(WriteFileAtomically(target, "old"));
+    }
+}
+
+// The program's whole-file saves (mem.txt through the string list, archive pictures, copies)
+// sync the new content before it takes the old file's place: at the sync of the file beside the
+// target, that file holds all of the new content and the target still the old.
+TEST(AtomicFile, TheNewContentIsSyncedBeforeItTakesTheOldOnesPlace)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"mem.txt"_s), source = dir.filePath(u"source.bmp"_s);
+    ASSERT_TRUE(WriteFileAtomically(source, "BM picture"));
+    struct Case {
+        const char* what;
+        std::function<bool()> save;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"a whole file", [&] { return WriteFileAtomically(target, "new content"); }, "new content"},
+        {"a string list",
+         [&] {
+             TStringList lines;
+             lines.Add(u"ново"_s);
+             lines.SaveToFile(target);
+             return true;
+         },
+         "\xED\xEE\xE2\xEE\r\n"},
+        {"a copy", [&] { return CopyFile(source, target, false); }, "BM picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteFileAtomically(target, "old"));
+        struct Seen {
+            QByteArray synced, target;
+        };
+        std::vector<Seen> seen;
+        SyncWatch() = [&](int fd) {
+            const QString path = QFile::symLinkTarget(u"/proc/self/fd/"_s + QString::number(fd));
+            if (QFileInfo(path).isFile() && path != target) seen.push_back({Contents(path), Contents(target)});
+        };
+        const bool saved = c.save();
+        SyncWatch() = {};
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(Contents(target), c.content);
+        ASSERT_EQ(seen.size(), 1u) << "the new file is synced once";
+        EXPECT_EQ(seen[0].synced, c.content);
+        EXPECT_EQ(seen[0].target, "old") << "synced only after it took the old file's place";
     }
 }
 

@@ -237,7 +237,7 @@ TEST_F(GridTyping, RefusedValueKeepsTheEditorAndLosesNothing)
     user::ClickCell(grid, price, 0);
     user::Type(u"12,50"_qs);  // the process's separator is "."
     for (int i = 0; i < 4; ++i)  // each way on refuses the value
-        dialogs.expectError(u"'12,50'"_qs).containing();
+        dialogs.expectError(u"„12,50“"_qs).containing();
     for (const auto& goOn : std::vector<std::function<void()>>{[] { user::Press(Qt::Key_Return); },
                                                                [] { user::Press(Qt::Key_Tab); },
                                                                [] { user::Press(Qt::Key_Down); },
@@ -295,6 +295,39 @@ TEST_F(GridTyping, ShiftTabInTheFirstColumnGoesToTheLastColumnOfTheRowAbove)
     user::Press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(grid->CurrentRow(), 0);
     EXPECT_EQ(grid->CurrentColumn(), 0);
+}
+
+// The table numbers an autoincrement key itself: a number typed into it is refused clearly, and
+// the record, once stored, takes the next number.
+TEST_F(GridTyping, AnAutoincrementKeyTakesNoTypedNumber)
+{
+    table.Close();
+    const String keyed = dir.path() + u"/keyed"_qs;
+    catalogues::Make(keyed, catalogues::Keys::AutoIncrement);
+    table.SetDatabaseName(keyed);
+    table.Open();
+    ASSERT_EQ(grid->ColumnTitle(0), u"Ключ"_qs);
+    user::ClickCell(grid, 0, 0);
+    user::ClickButton(nav, nbInsert);
+    user::Type(u"99"_qs);
+    dialogs.expectError(u"Таблицата customer.db номерира полето „Ключ“ сама и не приема въведен номер"_qs).containing();
+    user::Press(Qt::Key_Tab);
+    dialogs.verifyAllShown();
+    EXPECT_EQ(table.State(), dsInsert);
+    user::Press(Qt::Key_Backspace);
+    user::Press(Qt::Key_Backspace);
+    user::Press(Qt::Key_Tab);  // an empty key is the table's to fill
+    user::Type(u"Нов клиент ЕООД"_qs);
+    user::ClickCell(grid, 1, 0);  // leaving the row stores it
+
+    TTable other;
+    other.SetDatabaseName(keyed);
+    other.SetTableName(u"customer.db"_qs);
+    other.Open();
+    ASSERT_EQ(other.RecordCount(), 5);
+    other.Last();
+    EXPECT_EQ(other.FieldByName(u"Ключ"_qs)->Text(), u"5"_qs);
+    EXPECT_EQ(other.FieldByName(u"Фирма"_qs)->Text(), u"Нов клиент ЕООД"_qs);
 }
 
 TEST_F(DataControls, NavigatorButtonsAndHints)

@@ -1,7 +1,9 @@
-// libFuzzer target for the table reader. An input is a .DB file followed by its .MB file; the
-// .DB part is as long as its own header says (so "cat X.db X.mb" makes a seed). Every value of
-// every record is read; a damaged input must end in EDatabaseError and nothing else.
-#include "db/ParadoxFile.h"
+// libFuzzer target for reading tables, on the program's own road. An input is a .DB file followed
+// by its .MB file; the .DB part is as long as its own header says (so "cat X.db X.mb" makes a
+// seed). The table is opened as the program opens it (its header, block chain and free list), every
+// value of every record is read as text and as bytes, and a record is added, which takes a block
+// from the free list or mends it. A damaged input must end in EDatabaseError and nothing else.
+#include "db/DBTables.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +25,8 @@ void Write(const QString& path, const char* data, qsizetype size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QTemporaryDir dir;
+    // Each input starts from its own two files: an index an earlier input's change left goes.
+    for (const QString& f : QDir(dir.path()).entryList(QDir::Files)) QFile::remove(dir.filePath(f));
     const auto* bytes = reinterpret_cast<const char*>(data);
     size_t dbSize = size;
     if (size >= 0x0E) {
@@ -32,12 +36,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Write(dir.filePath("t.db"), bytes, qsizetype(dbSize));
     Write(dir.filePath("t.mb"), bytes + dbSize, qsizetype(size - dbSize));
     try {
-        const auto table = db::ParadoxFile::Open(dir.filePath("t.db"), "t.db");
-        for (int r = 0; r < table->RecordCount(); ++r)
-            for (int f = 0; f < int(table->Fields().size()); ++f) {
-                (void)table->Value(table->Record(r), f);
-                if (table->Fields()[size_t(f)].IsBlob()) (void)table->BlobValue(table->Record(r), f);
+        TTable table;
+        table.SetDatabaseName(dir.path());
+        table.SetTableName("t.db");
+        table.Open();
+        for (int r = 1; r <= table.RecordCount(); ++r) {
+            table.SetRecNo(r);
+            for (int f = 0; f < table.FieldCount(); ++f) {
+                (void)table.Fields(f)->AsString();
+                (void)table.Fields(f)->AsBytes();
             }
+        }
+        table.Append();
+        table.Post();
     } catch (const EDatabaseError&) {
     }
     return 0;
