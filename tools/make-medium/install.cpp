@@ -1,5 +1,6 @@
 // install-medium MEDIUM: installs from a medium as "Съгласен съм" does, without showing a window,
-// then ends. The install folder is C:\Program Files\Tallora 2007 of the drive C in force.
+// then ends. The install folder is C:\Program Files\Tallora 2007 of the drive C in force. What the
+// routine would show in a box is printed instead, and the run then ends with 1.
 #include "Install.h"
 #include "Unit2.h"
 
@@ -8,6 +9,34 @@
 #include <QDir>
 
 #include <cstdio>
+
+namespace {
+
+// Without a window, what the routine would show goes to the terminal, and the run fails.
+class TerminalDialogs : public DialogService {
+public:
+    bool told = false;
+
+    void Message(const String&, const String& text) override { Tell(text); }
+    void Error(const String&, const String& text) override { Tell(text); }
+    bool InputQuery(const String&, const String&, String&) override { return false; }
+    int MessageBox(const String& text, const String&, unsigned) override
+    {
+        Tell(text);
+        return IDOK;
+    }
+    bool PrintDialog(TPrintDialog&) override { return false; }
+    bool OpenPictureDialog(TOpenPictureDialog&) override { return false; }
+
+private:
+    void Tell(const String& text)
+    {
+        std::fprintf(stderr, "install-medium: %s\n", qPrintable(text));
+        told = true;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -22,6 +51,8 @@ int main(int argc, char** argv)
     }
     // The routine stands for the medium's own Install.exe and takes its files from the medium.
     Application->SetExeName(ToWindowsPath(QDir::current().filePath(u"Install.exe"_s)));
+    TerminalDialogs dialogs;
+    SetDialogService(&dialogs);
     try {
         installer::StartInstaller();
         installer::Form2->SpeedButton1->Click();
@@ -29,5 +60,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "install-medium: %s\n", e.what());
         return 1;
     }
-    return 0;
+    return dialogs.told ? 1 : 0;
 }
