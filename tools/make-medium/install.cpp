@@ -5,38 +5,11 @@
 #include "Unit2.h"
 
 #include "rtl/Files.h"
+#include "ui/TerminalDialogs.h"
 
 #include <QDir>
 
 #include <cstdio>
-
-namespace {
-
-// Without a window, what the routine would show goes to the terminal, and the run fails.
-class TerminalDialogs : public DialogService {
-public:
-    bool told = false;
-
-    void Message(const String&, const String& text) override { Tell(text); }
-    void Error(const String&, const String& text) override { Tell(text); }
-    bool InputQuery(const String&, const String&, String&) override { return false; }
-    int MessageBox(const String& text, const String&, unsigned) override
-    {
-        Tell(text);
-        return IDOK;
-    }
-    bool PrintDialog(TPrintDialog&) override { return false; }
-    bool OpenPictureDialog(TOpenPictureDialog&) override { return false; }
-
-private:
-    void Tell(const String& text)
-    {
-        std::fprintf(stderr, "install-medium: %s\n", qPrintable(text));
-        told = true;
-    }
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -51,7 +24,7 @@ int main(int argc, char** argv)
     }
     // The routine stands for the medium's own Install.exe and takes its files from the medium.
     Application->SetExeName(ToWindowsPath(QDir::current().filePath(u"Install.exe"_s)));
-    TerminalDialogs dialogs;
+    TerminalDialogs dialogs("install-medium", false);
     SetDialogService(&dialogs);
     try {
         installer::StartInstaller();
@@ -60,5 +33,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "install-medium: %s\n", e.what());
         return 1;
     }
-    return dialogs.told ? 1 : 0;
+    return dialogs.Told() ? 1 : 0;
 }
