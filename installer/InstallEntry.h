@@ -3,6 +3,8 @@
 // folder, and putting it there.
 #include "rtl/String.h"
 
+#include <QStringList>
+
 namespace installer {
 
 // The target of an entry: the install folder's prefix followed by the entry's text after its

@@ -5,7 +5,6 @@
 #include "ui/Ui.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cstdio>

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -174,36 +175,25 @@ bool CopyFile(const String& source, const String& target, bool failIfExists, Cop
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return fail(true, errno);
+    const auto closeSource = qScopeGuard([in] { ::close(in); });
     struct stat st {};
-    const bool regular = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
-    if (!regular) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(in);
-        return fail(true, error);
-    }
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
+        return fail(true, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     TAtomicFile out(to);
-    if (!out.Open() || !out.SetPermissions(st.st_mode)) {
-        ::close(in);
+    if (!out.Open() || !out.SetPermissions(st.st_mode))
         return fail(false, out.ErrorNumber());
-    }
     std::vector<char> buffer(256 * 1024);
     for (;;) {
         const ssize_t got = ::read(in, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(in);
-            return fail(true, error);
-        }
+        if (got < 0)
+            return fail(true, errno);
         if (got == 0)
             break;
-        if (!out.Write(buffer.data(), got)) {
-            ::close(in);
+        if (!out.Write(buffer.data(), got))
             return fail(false, out.ErrorNumber());
-        }
     }
-    ::close(in);
     return out.Commit() || fail(false, out.ErrorNumber());
 }
 
