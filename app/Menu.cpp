@@ -67,6 +67,11 @@ void TMain::SpeedButton9Click(TObject* Sender)
     UpdateI->CheckForUpdate();
     if (UpdateI->UpdateAvailable)
         UpdateI->Show();
+    else if (!UpdateI->RemoteVersionFetched)
+        MessageBoxA(this,
+                    u"Няма връзка със сървъра за обновяване или той не върна версията на програмата. "
+                    u"Опитайте отново по-късно."_s,
+                    String(), MB_OK | MB_ICONWARNING);
     else
         MessageBoxA(this, u"Вашата версия на програмата е актуална!"_s, String(), MB_OK | MB_ICONWARNING);
 }

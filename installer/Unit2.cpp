@@ -1,6 +1,7 @@
 // The agreement screen's handlers and the install routine.
 #include "Unit2.h"
 
+#include "InstallEntry.h"
 #include "InstallPaths.h"
 
 #include "rtl/Classes.h"
@@ -13,20 +14,6 @@ namespace installer {
 
 TForm2* Form2 = nullptr;
 
-String InstallTarget(const String& entry)
-{
-    const qsizetype backslash = entry.indexOf(u'\\');
-    const String tail = backslash >= 0 ? entry.mid(backslash + 1) : entry;
-    if (tail.startsWith(u'\\') || tail.startsWith(u'/') || tail.contains(u':'))
-        return String();
-    String normalized = tail;
-    normalized.replace(u'/', u'\\');
-    for (const String& component : normalized.split(u'\\'))
-        if (component.trimmed() == u"..")
-            return String();
-    return String::fromUtf16(kTargetPrefix) + tail;
-}
-
 void TForm2::SpeedButton1Click(TObject*)
 {
     const auto entries = std::make_unique<TStringList>();
@@ -36,16 +23,15 @@ void TForm2::SpeedButton1Click(TObject*)
         CreateDir(String::fromUtf16(kProgramFiles));
     CreateDir(String::fromUtf16(kInstallFolder));
 
+    // An entry that cannot be put in place is passed over; the user hears of all of them at the end.
+    QStringList problems;
     for (int i = 0; i < entries->Count(); ++i) {
         const String entry = (*entries)[i];
-        const String target = InstallTarget(entry);
-        if (target.isEmpty())
-            continue;  // would write outside the install folder
-        if (!entry.contains(u'.'))
-            CreateDir(target);
-        else
-            CopyFile(entry, target, entry.contains(u"db"_s) || entry.contains(u"MB"_s));
+        if (const String why = InstallEntry(entry); !why.isEmpty())
+            problems << entry + u": "_s + why;
     }
+    if (!problems.isEmpty())
+        MessageBoxA(this, NotInstalledMessage(problems), Application->Title(), MB_OK | MB_ICONERROR);
 
     Close();
     ShellExecuteA(this, u"open"_s, String::fromUtf16(kSetupProgram), String(), String(), SW_SHOWNORMAL);

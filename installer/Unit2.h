@@ -19,9 +19,4 @@ public:
 
 extern TForm2* Form2;
 
-// The target of an entry of "install.txt": the install folder's prefix followed by the entry's
-// text after its first "\". Empty when that text would lead out of the install folder (a ".."
-// component, a rooted path or a drive), so that such an entry is passed over.
-String InstallTarget(const String& entry);
-
 }  // namespace installer

@@ -148,12 +148,15 @@ String FileVersionOf(const String& fileName)
 void TUpdateI::FetchRemoteVersion()
 {
     RemoteVersion.clear();
+    RemoteVersionFetched = false;
     const InternetHandle session(OpenSession());
     if (!session)
         return;
+    // A server that takes the request and never answers is given up by the transfer floor.
     const InternetHandle request(OpenAddress(session.get(), UpdateServerRoot() + u"/DALVOSOFT/Tallora2007.txt"_s));
     std::string length;
-    if (!request || !AnnouncedLength(request.get(), length))
+    // An error page is no version text: the check could not be made.
+    if (!request || !StatusIsOk(request.get()) || !AnnouncedLength(request.get(), length))
         return;
     // A version text is a few numbers: one byte past the limit says the answer is something else.
     char buffer[kBlockSize + 1];
@@ -168,6 +171,7 @@ void TUpdateI::FetchRemoteVersion()
         buffer[got] = '\0';
         RemoteVersion += Cp1251::Decode(buffer);
     }
+    RemoteVersionFetched = !RemoteVersion.isEmpty();
 }
 
 void TUpdateI::CheckForUpdate()

@@ -19,6 +19,10 @@ public:
     bool UpdateAvailable = false;
     // The server's version text as last fetched.
     String RemoteVersion;
+    // Whether the last check got a version text from the server at all: false when the server
+    // could not be reached, did not answer in time, or answered with an error status, without a
+    // length or with nothing.
+    bool RemoteVersionFetched = false;
 
     void CheckForUpdate();
     void FetchRemoteVersion();

@@ -10,6 +10,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// The temporary file beside a target is named "." + the target's name + "." + six letters or
+// digits that mkostemp chooses.
+constexpr qsizetype kRandomLength = 6;
+
+String TemporaryPrefix(const QFileInfo& target) { return u"."_s + target.fileName() + u"."_s; }
+
+bool IsTemporaryOf(const QFileInfo& target, const QString& name)
+{
+    const String prefix = TemporaryPrefix(target);
+    if (name.size() != prefix.size() + kRandomLength || !name.startsWith(prefix))
+        return false;
+    for (const QChar c : QStringView(name).mid(prefix.size()))
+        if (c.unicode() > 127 || !c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
+}  // namespace
+
 TAtomicFile::TAtomicFile(String nativeTarget, TFileWrites writes)
     : target_(std::move(nativeTarget)), writes_(std::move(writes))
 {
@@ -19,6 +40,7 @@ TAtomicFile::~TAtomicFile() { Discard(); }
 
 bool TAtomicFile::Fail(const char* step)
 {
+    errorNumber_ = errno;
     error_ = u"%1: %2"_qs.arg(String::fromUtf8(step), String::fromLocal8Bit(std::strerror(errno)));
     Discard();
     return false;
@@ -37,7 +59,8 @@ void TAtomicFile::Discard()
 bool TAtomicFile::Open()
 {
     const QFileInfo info(target_);
-    QByteArray pattern = QFile::encodeName(info.absolutePath() + u"/."_s + info.fileName() + u".XXXXXX"_s);
+    QByteArray pattern =
+        QFile::encodeName(info.absolutePath() + u"/"_s + TemporaryPrefix(info) + String(kRandomLength, u'X'));
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0)
         return Fail("в папката не може да бъде създаден файл");
@@ -131,4 +154,13 @@ bool WriteFileAtomically(const String& nativeTarget, const QByteArray& bytes, St
     if (!ok && error)
         *error = file.ErrorString();
     return ok;
+}
+
+void RemoveLeftoverTemporaries(const String& nativeTarget)
+{
+    const QFileInfo target(nativeTarget);
+    QDir folder = target.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (IsTemporaryOf(target, name) && !QFileInfo(folder.filePath(name)).isSymLink())
+            folder.remove(name);
 }

@@ -33,6 +33,8 @@ public:
     bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
     bool Commit();  // sync, close, rename over the target, sync the folder
     const String& ErrorString() const { return error_; }
+    // The system's error number of the failure (errno), 0 before any.
+    int ErrorNumber() const { return errorNumber_; }
 
 private:
     bool Fail(const char* step);
@@ -44,7 +46,13 @@ private:
     qint64 written_ = 0;
     bool committed_ = false;
     String error_;
+    int errorNumber_ = 0;
 };
+
+// Removes what writers of `nativeTarget` left behind when they were stopped before their commit:
+// the hidden temporary files that Open() makes beside the target, nothing else. Only for a caller
+// that knows no other writer of that file is at work (the installer before it copies).
+void RemoveLeftoverTemporaries(const String& nativeTarget);
 
 // The whole job for content already in memory; false with `error` set on failure.
 bool WriteFileAtomically(const String& nativeTarget, const QByteArray& bytes, String* error = nullptr);

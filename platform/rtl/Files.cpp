@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -155,35 +156,45 @@ bool ForceDirectories(const String& path)
     return QDir().mkpath(native);
 }
 
-bool CopyFile(const String& source, const String& target, bool failIfExists)
+bool CopyFile(const String& source, const String& target, bool failIfExists, CopyFailure* failure)
 {
+    const auto fail = [failure](bool atSource, int error) {
+        if (failure)
+            *failure = {.atSource = atSource, .error = error};
+        return false;
+    };
     const QString from = ToNativePath(source);
     const QString to = ToNativePath(target);
-    if (QFileInfo(to).isDir() || (failIfExists && QFileInfo::exists(to)))
-        return false;
+    if (QFileInfo(to).isDir())
+        return fail(false, EISDIR);
+    if (failIfExists && QFileInfo::exists(to))
+        return fail(false, EEXIST);
     // The whole source goes into a new file beside the target, which replaces the target only
     // once it is complete on disk: a source that cannot be read or a full disk leave the target
     // as it was.
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        return false;
+        return fail(true, errno);
+    const auto closeSource = qScopeGuard([in] { ::close(in); });
     struct stat st {};
-    bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
+        return fail(true, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     TAtomicFile out(to);
-    ok = ok && out.Open() && out.SetPermissions(st.st_mode);
+    if (!out.Open() || !out.SetPermissions(st.st_mode))
+        return fail(false, out.ErrorNumber());
     std::vector<char> buffer(256 * 1024);
-    while (ok) {
+    for (;;) {
         const ssize_t got = ::read(in, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0) {
-            ok = got == 0;
+        if (got < 0)
+            return fail(true, errno);
+        if (got == 0)
             break;
-        }
-        ok = out.Write(buffer.data(), got);
+        if (!out.Write(buffer.data(), got))
+            return fail(false, out.ErrorNumber());
     }
-    ::close(in);
-    return ok && out.Commit();
+    return out.Commit() || fail(false, out.ErrorNumber());
 }
 
 namespace {
@@ -229,10 +240,10 @@ bool ReplaceFileKeepingPrevious(const String& newFile, const String& target, con
     if (QFileInfo(kept).isFile() && !QFile::remove(kept))
         return false;
     const bool hadTarget = QFileInfo(to).isFile();
-    if (hadTarget && !Step("keep previous", [&] {
-            return ::link(QFile::encodeName(to).constData(), QFile::encodeName(kept).constData()) == 0
-                || CopyFile(target, previous, true);
-        }))
+    if (hadTarget
+        && !Step("link previous",
+                 [&] { return ::link(QFile::encodeName(to).constData(), QFile::encodeName(kept).constData()) == 0; })
+        && !Step("copy previous", [&] { return CopyFile(target, previous, true); }))
         return false;
     if (!Step("replace", [&] { return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0; })) {
         if (hadTarget)

@@ -318,8 +318,8 @@ BOOL InternetReadFile(HINTERNET requestHandle, void* buffer, DWORD toRead, DWORD
         return false;
     request->Receive(toRead);
     const size_t count = std::min<size_t>(toRead, request->Pending());
-    if (count == 0 && request->result != CURLE_OK)
-        return false;
+    if (count == 0)
+        return request->result == CURLE_OK;  // the end of the body (an empty one has no bytes at all)
     std::memcpy(buffer, request->body.data() + request->head, count);
     request->head += count;
     *bytesRead = static_cast<DWORD>(count);

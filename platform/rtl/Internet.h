@@ -21,7 +21,8 @@ constexpr DWORD HTTP_QUERY_FLAG_NUMBER = 0x20000000;
 // A session; the access type chooses a direct connection or the system's proxy settings.
 HINTERNET InternetOpenA(const char* agent, DWORD accessType, const char* proxy, const char* proxyBypass, DWORD flags);
 // Sends a GET for an http:// or https:// address and returns once the response's headers are in
-// (nullptr when no response came: the host was not found, refused the connection or broke off).
+// (nullptr when no response came: the host was not found, refused the connection, broke off, or
+// sent less than the transfer floor asks for, so that a host that never answers is given up).
 // A response of any status gives a handle. Nothing is cached, so every flag reads afresh.
 HINTERNET InternetOpenUrlA(HINTERNET session, const char* url, const char* headers, DWORD headersLength,
                            DWORD flags, uintptr_t context);

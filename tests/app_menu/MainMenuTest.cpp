@@ -1,5 +1,6 @@
 // The main menu: its window and buttons, the buttons' actions and closing.
 #include "FileSizeLimit.h"
+#include "LoopbackServer.h"
 #include "ProgramRun.h"
 
 #include "Document.h"
@@ -7,6 +8,7 @@
 #include "Pr.h"
 #include "Unit1.h"
 #include "Unit4.h"
+#include "updater/UpdateService.h"
 #include "updater/Updater.h"
 
 #include <gtest/gtest.h>
@@ -86,8 +88,12 @@ TEST(MainMenu, TableShowsTheLineEditor)
 TEST(MainMenu, UpdateWithNoNewerBuildSaysTheVersionIsCurrent)
 {
     StartedRun run;
+    LoopbackServer server;
+    server.Serve("/DALVOSOFT/Tallora2007.txt", {.body = "1.1.0.9"});
+    UpdateServiceTesting::UseServer(QString::fromStdString(server.Root()));
     run.dialogs.expectMessageBox(u"Вашата версия на програмата е актуална!"_s, MB_ICONWARNING).withCaption(String());
     Main->SpeedButton9->UserClick();
+    UpdateServiceTesting::Restore();
     EXPECT_FALSE(UpdateI->Visible());
 }
 

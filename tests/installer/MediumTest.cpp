@@ -111,6 +111,19 @@ TEST_F(Medium, InstallsWithoutAWindowFromTheCopy)
     EXPECT_EQ(Content(installed + u"/Tallora2007.exe"_s), Content(medium + u"/Tallora/Tallora2007.exe"_s));
 }
 
+TEST_F(Medium, InstallingWithoutAWindowTellsWhatWasNotInstalledAndFails)
+{
+    ASSERT_TRUE(QFile::remove(medium + u"/Tallora/DB/customer.db"_s));
+    QProcess install;
+    install.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    install.start(QStringLiteral(INSTALL_MEDIUM_TOOL), {medium});
+    ASSERT_TRUE(install.waitForFinished(30000));
+    EXPECT_EQ(install.exitCode(), 1);
+    const QString told = QString::fromUtf8(install.readAllStandardError());
+    EXPECT_TRUE(told.contains(u"\nTallora\\DB\\customer.db: липсва на инсталационния носител\n"_s)) << told.toStdString();
+    EXPECT_EQ(Content(installed + u"/Tallora2007.exe"_s), Content(medium + u"/Tallora/Tallora2007.exe"_s));
+}
+
 TEST_F(Medium, WithoutItsPicturesTheInstallerNamesTheMissingFileOnTheMedium)
 {
     ASSERT_TRUE(QDir(medium).rename(u"data"_s, u"elsewhere"_s));

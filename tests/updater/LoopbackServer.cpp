@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -149,13 +150,16 @@ void LoopbackServer::Answer(int connection)
         const auto found = replies_.find(path);
         reply = found != replies_.end() ? found->second : Reply{.status = 404, .body = "Not found"};
     }
+    if (reply.silent)
+        return Hold(connection);
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) + "\r\nConnection: close\r\n";
     if (reply.announceLength)
         head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     head += "\r\n";
     if (!SendAll(connection, head.data(), qsizetype(head.size())))
         return;
-    const qsizetype bodyBytes = reply.breakOffAfter ? std::min(*reply.breakOffAfter, reply.body.size()) : reply.body.size();
+    const std::optional<qsizetype> cut = reply.stallAfter ? reply.stallAfter : reply.breakOffAfter;
+    const qsizetype bodyBytes = cut ? std::min(*cut, reply.body.size()) : reply.body.size();
     if (reply.trickleBytesPerSecond > 0) {
         const qsizetype step = std::max(1, reply.trickleBytesPerSecond / 10);
         for (qsizetype sent = 0; sent < bodyBytes && !stopping_; sent += step) {
@@ -166,8 +170,21 @@ void LoopbackServer::Answer(int connection)
     } else {
         SendAll(connection, reply.body.constData(), bodyBytes);
     }
+    if (reply.stallAfter)
+        return Hold(connection);
     ::shutdown(connection, SHUT_WR);
     // Let the client take everything before the connection goes.
     while (::recv(connection, chunk, sizeof chunk, 0) > 0) {
+    }
+}
+
+void LoopbackServer::Hold(int connection) const
+{
+    const auto until = std::chrono::steady_clock::now() + kHoldLimit;
+    char chunk[4096];
+    while (!stopping_ && std::chrono::steady_clock::now() < until) {
+        pollfd ready{.fd = connection, .events = POLLIN};
+        if (::poll(&ready, 1, 100) > 0 && ::recv(connection, chunk, sizeof chunk, 0) <= 0)
+            return;  // the client has gone
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for the updater's tests and benchmark. It answers one
 // connection at a time, each with "Connection: close", from a table of paths. A reply can leave
-// out its Content-Length, break off after part of its body or trickle.
+// out its Content-Length, break off after part of its body, trickle, stall or never come.
 #include <QByteArray>
 
 #include <atomic>
@@ -23,7 +23,15 @@ public:
         // Sends the body at this many bytes per second (0: as fast as it goes), until the
         // client gives up.
         int trickleBytesPerSecond = 0;
+        // Sends the head and only this many bytes of the body, then keeps the connection open
+        // without a word until the client goes (or kHoldLimit has passed).
+        std::optional<qsizetype> stallAfter;
+        // Takes the request and never answers, holding the connection as a stall does.
+        bool silent = false;
     };
+    // How long a stalled or silent reply holds its connection at most: a client that does not
+    // give up meets a broken-off answer then instead of waiting for good.
+    static constexpr std::chrono::seconds kHoldLimit{30};
 
     LoopbackServer();
     ~LoopbackServer();
@@ -47,6 +55,7 @@ public:
 private:
     void Run();
     void Answer(int connection);
+    void Hold(int connection) const;
 
     int listener_ = -1;
     int port_ = 0;

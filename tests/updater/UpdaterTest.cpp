@@ -21,12 +21,19 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
 const QString kSuccess = u"Обновяването на програмата завърши успешно!"_s;
 const QString kFailure = u"Обновяването на програмата не може да бъде извършено!"_s;
 const QString kCurrent = u"Вашата версия на програмата е актуална!"_s;
+const QString kNoConnection =
+    u"Няма връзка със сървъра за обновяване или той не върна версията на програмата. Опитайте отново по-късно."_s;
 const QByteArray kOldProgram = "the program that runs now";
 
 int SignRelease(const QString& arguments)
@@ -58,6 +65,12 @@ struct ReleaseKey {
         return signature.readAll();
     }
 };
+
+ino_t Inode(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
 
 // The build that the server announces as "1.1.0.10", the running program being 1.1.0.9.
 QByteArray Program(qsizetype size) { return ReleaseProgram(u"1.1.0.10"_s, size); }
@@ -139,19 +152,49 @@ TEST_F(Updater, ComparesOnlyTheBuildNumbersAfterTheLastDot)
     EXPECT_EQ(server->LastAgent(), "Tallora Updater");
 }
 
-TEST_F(Updater, TheMenuShowsTheFormOnlyForANewerBuildAndSaysCurrentWhenTheServerIsGone)
+// "Обновяване" in the main menu: the updater for a newer build, "current" only for a server that
+// answered with a build that is not newer, and "no connection" when no version text came, also from
+// a server that takes the request and never answers (given up after the transfer floor's window).
+TEST_F(Updater, TheMenuSaysCurrentOnlyWhenTheServerAnsweredAndNoConnectionOtherwise)
 {
-    serveVersion("1.1.0.10");
-    Main->SpeedButton9->Click();
-    EXPECT_TRUE(UpdateI->Visible());
-    UpdateI->SpeedButton2->Click();  // "Изход"
-    EXPECT_FALSE(UpdateI->Visible());
-
-    server.reset();
-    run.dialogs.expectMessageBox(kCurrent, MB_ICONWARNING);
-    Main->SpeedButton9->Click();
-    EXPECT_FALSE(UpdateI->UpdateAvailable);
-    EXPECT_FALSE(UpdateI->Visible());
+    SetTransferFloor({.bytes = 1024, .window = std::chrono::milliseconds(1000)});
+    struct Case {
+        const char* what;
+        std::optional<LoopbackServer::Reply> version;  // none: nothing listens
+        std::optional<QString> told;                   // none: the updater form is shown
+    };
+    const Case cases[] = {
+        {"a newer build", LoopbackServer::Reply{.body = "1.1.0.10"}, std::nullopt},
+        {"the running build", LoopbackServer::Reply{.body = "1.1.0.9"}, kCurrent},
+        {"an older build", LoopbackServer::Reply{.body = "1.2.0.3"}, kCurrent},
+        {"nothing listening", std::nullopt, kNoConnection},
+        {"a server that never answers", LoopbackServer::Reply{.silent = true}, kNoConnection},
+        {"an error status with a newer build's text", LoopbackServer::Reply{.status = 404, .body = "1.1.0.10"}, kNoConnection},
+        {"a server error", LoopbackServer::Reply{.status = 500, .body = "1.1.0.10"}, kNoConnection},
+        {"no length", LoopbackServer::Reply{.body = "1.1.0.10", .announceLength = false}, kNoConnection},
+        {"an answer broken off", LoopbackServer::Reply{.body = "1.1.0.10", .breakOffAfter = 4}, kNoConnection},
+        {"an empty answer", LoopbackServer::Reply{.body = ""}, kNoConnection},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UpdateI->Hide();
+        if (c.version) {
+            UpdateServiceTesting::UseServer(QString::fromStdString(server->Root()));
+            server->Serve("/DALVOSOFT/Tallora2007.txt", *c.version);
+        } else {
+            UpdateServiceTesting::UseServer(QString::fromStdString(LoopbackServer::AbsentRoot()));
+        }
+        if (c.told)
+            run.dialogs.expectMessageBox(*c.told, MB_ICONWARNING);
+        QElapsedTimer timer;
+        timer.start();
+        Main->SpeedButton9->Click();
+        EXPECT_LT(timer.elapsed(), 10000);
+        EXPECT_EQ(UpdateI->Visible(), !c.told);
+        EXPECT_EQ(UpdateI->UpdateAvailable, !c.told);
+        run.dialogs.verifyAllShown();
+        expectProgramUntouched();
+    }
 }
 
 TEST_F(Updater, AVersionTextThatIsNoWholeNumberIsAConversionErrorAndChangesNothing)
@@ -198,28 +241,28 @@ TEST_F(Updater, AFailedInstallLeavesTheProgramFileAsItWas)
 {
     const QByteArray program = Program(40 * 1024);
     ReleaseKey otherKey;
+    using Reply = LoopbackServer::Reply;
     struct Case {
         const char* what;
-        LoopbackServer::Reply programReply;
-        std::optional<QByteArray> signature;
+        Reply programReply;
+        Reply signatureReply;
     };
     const Case cases[] = {
-        {"no Content-Length", {.body = program, .announceLength = false}, key.sign(program)},
-        {"404 with a length", {.status = 404, .body = "Not found"}, key.sign("Not found")},
-        {"body broken off", {.body = program, .breakOffAfter = 20 * 1024}, key.sign(program)},
-        {"signed by another key", {.body = program}, otherKey.sign(program)},
-        {"signature of another file", {.body = program}, key.sign(program + "x")},
-        {"signature cut short", {.body = program}, key.sign(program).left(63)},
-        {"no signature", {.body = program}, std::nullopt},
+        {"no Content-Length", {.body = program, .announceLength = false}, {.body = key.sign(program)}},
+        {"404 with a length", {.status = 404, .body = "Not found"}, {.body = key.sign("Not found")}},
+        {"body broken off", {.body = program, .breakOffAfter = 20 * 1024}, {.body = key.sign(program)}},
+        {"signed by another key", {.body = program}, {.body = otherKey.sign(program)}},
+        {"signature of another file", {.body = program}, {.body = key.sign(program + "x")}},
+        {"signature cut short", {.body = program}, {.body = key.sign(program).left(63)}},
+        {"no signature", {.body = program}, {.status = 404, .body = "Not found"}},
+        // An error page is no signature, even one that holds the right bytes.
+        {"the signature with an error status", {.body = program}, {.status = 500, .body = key.sign(program)}},
     };
     findUpdate();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         server->Serve("/DALVOSOFT/Tallora2007.exe", c.programReply);
-        if (c.signature)
-            server->Serve("/DALVOSOFT/Tallora2007.exe.sig", {.body = *c.signature});
-        else
-            server->Remove("/DALVOSOFT/Tallora2007.exe.sig");
+        server->Serve("/DALVOSOFT/Tallora2007.exe.sig", c.signatureReply);
         install(kFailure, MB_ICONERROR);
         expectProgramUntouched();
     }
@@ -260,30 +303,43 @@ TEST_F(Updater, TheProgramFileIsWholeAtEveryStepOfTheSwapAndStaysWhenAStepFails)
     findUpdate();
     // At each step the install folder is as a crash there would leave it: the program file is
     // the whole old one; then the step fails.
-    for (const char* failing : {"keep previous", "replace"}) {
-        SCOPED_TRACE(failing);
+    struct Case {
+        std::set<std::string> failing;
+        std::vector<std::string> steps;
+        bool installed;
+    };
+    const Case cases[] = {
+        {{"replace"}, {"link previous", "replace"}, false},
+        {{"link previous", "copy previous"}, {"link previous", "copy previous"}, false},
+        // No hard link can be made (a file system without them): the old file is kept as a copy.
+        {{"link previous"}, {"link previous", "copy previous", "replace"}, true},
+        {{}, {"link previous", "replace"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps.back() + (c.installed ? " succeeds" : " fails"));
+        run.writeFile(u"Tallora2007.exe"_s, kOldProgram);
+        QFile::remove(run.path(u"Tallora2007old.exe"_s));
+        const ino_t oldInode = Inode(run.path(u"Tallora2007.exe"_s));
         std::vector<std::string> steps;
         SetReplaceStepHook([&](const char* step) {
             steps.push_back(step);
             EXPECT_EQ(run.readFile(u"Tallora2007.exe"_s), kOldProgram) << step;
             EXPECT_EQ(run.readFile(u"Tallora2007.exe.download"_s), program) << step;
-            return step == std::string(failing) ? EIO : 0;
+            return c.failing.contains(step) ? EIO : 0;
         });
-        install(kFailure, MB_ICONERROR);
-        expectProgramUntouched();
-        EXPECT_EQ(steps.back(), failing);
+        if (!c.installed) {
+            install(kFailure, MB_ICONERROR);
+            expectProgramUntouched();
+        } else {
+            install(kSuccess, MB_ICONWARNING);
+            EXPECT_EQ(run.readFile(u"Tallora2007.exe"_s), program);
+            EXPECT_EQ(run.readFile(u"Tallora2007old.exe"_s), kOldProgram);
+            // The old file itself where a link could be made, a copy of it where not.
+            EXPECT_EQ(Inode(run.path(u"Tallora2007old.exe"_s)) == oldInode, !c.failing.contains("link previous"));
+            run.shell.calls.clear();
+        }
+        EXPECT_EQ(steps, c.steps);
     }
-    // Without a fault: the old file is kept beside, the new one is in place whole.
-    std::vector<std::string> steps;
-    SetReplaceStepHook([&](const char* step) {
-        steps.push_back(step);
-        EXPECT_EQ(run.readFile(u"Tallora2007.exe"_s), kOldProgram) << step;
-        return 0;
-    });
-    install(kSuccess, MB_ICONWARNING);
-    EXPECT_EQ(steps, (std::vector<std::string>{"keep previous", "replace"}));
-    EXPECT_EQ(run.readFile(u"Tallora2007.exe"_s), program);
-    EXPECT_EQ(run.readFile(u"Tallora2007old.exe"_s), kOldProgram);
 }
 
 TEST_F(Updater, ATricklingServerEndsInTheFailureBoxAndTheVersionCheckFindsNothing)
@@ -299,12 +355,31 @@ TEST_F(Updater, ATricklingServerEndsInTheFailureBoxAndTheVersionCheckFindsNothin
     EXPECT_LT(timer.elapsed(), 10000);
     expectProgramUntouched();
 
-    // The version text trickles too: no version, so no update.
+    // The version text trickles too: no version came, and the user is told so.
     server->Serve("/DALVOSOFT/Tallora2007.txt", {.body = "1.1.0.10" + QByteArray(1000, ' '), .trickleBytesPerSecond = 20});
-    run.dialogs.expectMessageBox(kCurrent, MB_ICONWARNING);
+    run.dialogs.expectMessageBox(kNoConnection, MB_ICONWARNING);
     Main->SpeedButton9->Click();
     EXPECT_FALSE(UpdateI->UpdateAvailable);
     EXPECT_LT(timer.elapsed(), 20000);
+}
+
+// The floor looks at the last window only: a download that went well for several windows and then
+// stops gives up one window after it stopped, however much came before.
+TEST_F(Updater, ADownloadThatStallsAfterAGoodStartGivesUp)
+{
+    SetTransferFloor({.bytes = 1024, .window = std::chrono::milliseconds(1000)});
+    const QByteArray program = Program(256 * 1024);
+    findUpdate();
+    server->Serve("/DALVOSOFT/Tallora2007.exe",
+                  {.body = program, .trickleBytesPerSecond = 64 * 1024, .stallAfter = 160 * 1024});
+    server->Serve("/DALVOSOFT/Tallora2007.exe.sig", {.body = key.sign(program)});
+    QElapsedTimer timer;
+    timer.start();
+    install(kFailure, MB_ICONERROR);
+    // 2.5 seconds of good start, then one window: well before the server would break off.
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_EQ(UpdateI->CGauge1->Progress(), 160 * 1024);
+    expectProgramUntouched();
 }
 
 TEST_F(Updater, AFileThatCannotBeReadIsNotSigned)

@@ -1,9 +1,11 @@
 // install-medium MEDIUM: installs from a medium as "Съгласен съм" does, without showing a window,
-// then ends. The install folder is C:\Program Files\Tallora 2007 of the drive C in force.
+// then ends. The install folder is C:\Program Files\Tallora 2007 of the drive C in force. What the
+// routine would show in a box is printed instead, and the run then ends with 1.
 #include "Install.h"
 #include "Unit2.h"
 
 #include "rtl/Files.h"
+#include "ui/TerminalDialogs.h"
 
 #include <QDir>
 
@@ -22,6 +24,8 @@ int main(int argc, char** argv)
     }
     // The routine stands for the medium's own Install.exe and takes its files from the medium.
     Application->SetExeName(ToWindowsPath(QDir::current().filePath(u"Install.exe"_s)));
+    TerminalDialogs dialogs("install-medium", false);
+    SetDialogService(&dialogs);
     try {
         installer::StartInstaller();
         installer::Form2->SpeedButton1->Click();
@@ -29,5 +33,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "install-medium: %s\n", e.what());
         return 1;
     }
-    return 0;
+    return dialogs.Told() ? 1 : 0;
 }

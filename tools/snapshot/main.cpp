@@ -6,34 +6,13 @@
 #include "Startup.h"
 
 #include "ui/Snapshot.h"
+#include "ui/TerminalDialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
-
-namespace {
-
-// Answers every question as if the user pressed OK at once; reports messages on stderr.
-class AcceptingDialogs : public DialogService {
-public:
-    void Message(const String&, const String& text) override { Report(text); }
-    void Error(const String&, const String& text) override { Report(text); }
-    bool InputQuery(const String&, const String&, String&) override { return true; }
-    int MessageBox(const String& text, const String&, unsigned) override
-    {
-        Report(text);
-        return IDOK;
-    }
-    bool PrintDialog(TPrintDialog&) override { return false; }
-    bool OpenPictureDialog(TOpenPictureDialog&) override { return false; }
-
-private:
-    static void Report(const String& text) { std::fprintf(stderr, "snapshot: %s\n", qPrintable(text)); }
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -51,7 +30,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "snapshot: cannot make a scratch install folder\n");
         return 1;
     }
-    AcceptingDialogs dialogs;
+    // Every question is answered as if the user pressed OK at once; messages go to stderr.
+    TerminalDialogs dialogs("snapshot", true);
     SetDialogService(&dialogs);
     if (!StartProgram())
         return 1;
