@@ -207,19 +207,27 @@ void TForm1::FormCreate(TObject* Sender)
     InputQuery(String(), u"ДДС"_s, answer);
     const qsizetype percent = answer.indexOf(u'%');
     const String rate = percent >= 0 ? answer.left(percent) : answer;
-    try {
-        VatRate = VatRateOf(rate);
-    } catch (const EConvertError&) {
-        // A refused answer is stated nowhere: the caption, and with it the page, and the
-        // remembered rate carry the rate that the tax is computed at.
+    // The caption, and with it the page, and the remembered rate state the rate the tax is
+    // computed at: a refused answer is stated nowhere, and the decimals of an answer (20.5), which
+    // the tax does not take, are not stated either.
+    const auto stateRateInForce = [this] {
         VatRateText = IntToStr(std::llround(VatRate * 100));
         Settings->SetStrings(0, VatRateText + u"%"_s);
         ShowVatRate();
+    };
+    try {
+        VatRate = VatRateOf(rate);
+    } catch (const EConvertError&) {
+        stateRateInForce();
         throw;
     }
-    VatRateText = rate;
-    Settings->SetStrings(0, answer);
-    ShowVatRate();
+    if (StrToCurr(rate).Raw() % 10000 != 0) {
+        stateRateInForce();
+    } else {
+        VatRateText = rate;
+        Settings->SetStrings(0, answer);
+        ShowVatRate();
+    }
 
     if (FormatSettings().DecimalSeparator != u'.')
         ShowMessage(RegionalSettingsMessage);

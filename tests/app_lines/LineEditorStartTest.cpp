@@ -150,8 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{u"0"_s, false, u"0"_s, u"0"_s, 0.0, {}},
         RateCase{u"100"_s, false, u"100"_s, u"100"_s, 1.0, {}},
         RateCase{u"150%"_s, false, u"150%"_s, u"150"_s, 1.5, {}},
-        RateCase{u"20.7"_s, false, u"20.7"_s, u"20.7"_s, 0.2, {}},
-        RateCase{u"-0.5"_s, false, u"-0.5"_s, u"-0.5"_s, 0.0, {}},
+        // The tax takes the whole percent; the caption and "mem.txt" state that rate.
+        RateCase{u"20.7"_s, false, u"20%"_s, u"20"_s, 0.2, {}},
+        RateCase{u"-0.5"_s, false, u"0%"_s, u"0"_s, 0.0, {}},
+        RateCase{u"20.00%"_s, false, u"20.00%"_s, u"20.00"_s, 0.2, {}},
         RateCase{{}, true, u"9%"_s, u"9"_s, 0.09, {}},
         // A refused answer leaves the rate in force on the caption and in "mem.txt".
         RateCase{u"%20"_s, false, u"20%"_s, u"20"_s, 0.2, u"'' is not a valid floating point value"_s},
