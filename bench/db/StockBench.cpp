@@ -179,13 +179,11 @@ int RunAt(int rows, const String& self)
                 start = Clock::now();
                 PressInSearchBox(Qt::Key(ch.toUpper().unicode()), String(ch));
                 samples.push_back(Ms(start));
-                if (getenv("TRACE")) std::fprintf(stderr, "%s %s %.2f rows %d\n", qPrintable(String::fromUtf16(w.column)), qPrintable(Form4->Edit1->Text()), samples.back(), Form4->Table1->RecordCount());
             }
             for (qsizetype i = 0; i < text.size(); ++i) {
                 start = Clock::now();
                 PressInSearchBox(Qt::Key_Backspace, String());
                 samples.push_back(Ms(start));
-                if (getenv("TRACE")) std::fprintf(stderr, "%s <%s %.2f rows %d\n", qPrintable(String::fromUtf16(w.column)), qPrintable(Form4->Edit1->Text()), samples.back(), Form4->Table1->RecordCount());
             }
         }
     std::printf("keystrokes at %d rows: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms over %d keystrokes\n",
