@@ -115,6 +115,7 @@ void TField::SetIndex(int index)
     index = std::clamp(index, 0, int(o.size()) - 1);
     o.erase(o.begin() + Index());
     o.insert(o.begin() + index, field_);
+    table_->PrepareSearch();
     table_->Notify(TDataEvent::DataSetChange);
 }
 
@@ -249,10 +250,7 @@ void TTable::Open()
     }
     state_ = dsBrowse;
     try {
-        // The orders of the text fields are made now, so that no keystroke of a search waits for one.
-        if (sortedSearch_)
-            for (int field = 0; field < n; ++field)
-                if (file_->Fields()[size_t(field)].IsText()) FoldedOrderOf(field);
+        PrepareSearch();
         BuildView(-1);
     } catch (...) {
         DropOrders();
@@ -515,6 +513,16 @@ db::FoldedOrder& TTable::FoldedOrderOf(int field)
         if (order->Field() == field) return *order;
     orders_.push_back(std::make_unique<db::FoldedOrder>(*file_, field));
     return *orders_.back();
+}
+
+// The catalogue editor searches the column it shows first: its order is made when the table
+// opens and when a field moves there, so that no keystroke waits for it. Other fields get theirs
+// at their first search.
+void TTable::PrepareSearch()
+{
+    const int first = order_.empty() ? -1 : order_.front();
+    if (sortedSearch_ && first >= 0 && file_->Fields()[size_t(first)].IsText())
+        FoldedOrderOf(first);
 }
 
 void TTable::DropOrders()

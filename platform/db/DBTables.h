@@ -141,8 +141,8 @@ public:
     void GetFieldNames(QStringList& names) const { names = FieldNames(); }
 
     // Searches and case-insensitive filters on a text field find their rows through the field's
-    // folded order (made on first use, kept across this object's changes); off, they compare
-    // every record. Both give the same rows.
+    // folded order (made once per opening, for the first column at once, kept across this object's
+    // changes); off, they compare every record. Both give the same rows.
     void SetSortedSearch(bool on) { sortedSearch_ = on; }
 
     // The text a grid shows in a row of the view (0-based) without moving the current record.
@@ -169,6 +169,7 @@ private:
     bool Passes(int record, const Condition& c) const;
     bool SearchesInOrder(bool caseInsensitive, const String& text) const;
     db::FoldedOrder& FoldedOrderOf(int field);
+    void PrepareSearch();
     void DropOrders();
     void KeepOrders(void (db::FoldedOrder::*follow)(int), int record);
     int LocateInOrder(int field, const String& folded, bool partial);

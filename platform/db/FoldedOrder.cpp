@@ -49,6 +49,9 @@ FoldedOrder::FoldedOrder(const ParadoxFile& file, int field) : file_(file), fiel
     // that comparing the numbers compares those characters; sorted by a stable radix sort, which
     // keeps equal values in record order.
     const std::array<uint8_t, 256> ranks = FoldRanks(file.Codec());
+    // What is kept comes first, so that the memory of the passing work can go back afterwards.
+    order_.resize(size_t(n));
+    position_.resize(size_t(n));
     struct Item {
         uint64_t key;
         int record;
@@ -72,7 +75,6 @@ FoldedOrder::FoldedOrder(const ParadoxFile& file, int field) : file_(file), fiel
         for (const Item& item : items) sorted[start[(item.key >> shift) & 0xFF]++] = item;
         items.swap(sorted);
     }
-    order_.resize(size_t(n));
     for (int i = 0; i < n; ++i) order_[size_t(i)] = items[size_t(i)].record;
     // Values of more than eight characters that agree in those: ordered by the rest.
     for (int from = 0; from < n;) {
@@ -83,7 +85,6 @@ FoldedOrder::FoldedOrder(const ParadoxFile& file, int field) : file_(file), fiel
                              [&](int a, int b) { return CompareRecords(a, b) < 0; });
         from = to;
     }
-    position_.resize(size_t(n));
     Renumber(0, n);
 }
 
