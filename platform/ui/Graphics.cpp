@@ -427,10 +427,11 @@ void TBitmap::SaveToFile(const String& fileName) const
         bits = 8;
     else if (pixelFormat_ == pf24bit)
         bits = 24;
-    const QByteArray data = EncodeBmp(image, bits);
-    String error;
-    if (!WriteFileAtomically(ToNativePath(fileName), data, &error))
-        throw EFCreateError(u"Cannot create file \"%1\". %2"_qs.arg(fileName, error));
+    // Written piece by piece: the page's file is never whole in memory.
+    TAtomicFile file(ToNativePath(fileName));
+    if (!file.Open() || !WriteBmp(image, bits, [&](const char* data, qint64 size) { return file.Write(data, size); })
+        || !file.Commit())
+        throw EFCreateError(u"Cannot create file \"%1\". %2"_qs.arg(fileName, file.ErrorString()));
 }
 
 void TBitmap::LoadFromFile(const String& fileName)
