@@ -1,6 +1,8 @@
-// Figures on a 100,000-row goods table: the engine's open, full scan, one edit and post and its
-// memory against the file size; then one keystroke in the catalogue editor's search box, as the
-// program runs it (its search handler and the grid's refresh), on the offscreen platform.
+// Figures on a goods table of a given number of rows (10,000, 100,000 and 1,000,000 when no
+// number is given, each in a process of its own): the engine's open, full scan, one edit and post,
+// the memory that opening the table takes in a fresh process against the file size; then keystrokes
+// in the catalogue editor's search box as the program runs them (its search handler and the grid's
+// refresh) on the offscreen platform: words typed key by key and erased again with Backspace.
 #include "Catalogues.h"
 #include "Menu.h"
 #include "Startup.h"
@@ -12,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QWidget>
 #include <QTemporaryDir>
 
@@ -51,23 +54,40 @@ public:
     bool OpenPictureDialog(TOpenPictureDialog&) override { return false; }
 };
 
-// One key typed into the search box, as the keyboard delivers it, and the screen brought up to
+// One key pressed in the search box, as the keyboard delivers it, and the screen brought up to
 // date (the grid repainted).
-void TypeIntoSearchBox(QChar ch)
+void PressInSearchBox(Qt::Key key, const String& text)
 {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key(ch.toUpper().unicode()), Qt::NoModifier, String(ch));
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(Form4->Edit1->Widget(), &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key(ch.toUpper().unicode()), Qt::NoModifier, String(ch));
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(Form4->Edit1->Widget(), &release);
     Application->ProcessMessages();
 }
 
-}  // namespace
+double Percentile(std::vector<double> samples, double p)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples[std::min(samples.size() - 1, size_t(p * double(samples.size())))];
+}
 
-int main()
+// In a process of its own: the memory that opening the table adds.
+int MeasureOpen(const String& folder, const String& table)
+{
+    const double fileMb = QFileInfo(folder + u"/"_qs + table).size() / 1048576.0;
+    TTable t;
+    t.SetDatabaseName(folder);
+    t.SetTableName(table);
+    const long before = RssKb();
+    t.Open();
+    const double mb = (RssKb() - before) / 1024.0;
+    std::printf("memory of the open table: %.1f MB = %.2f x file size (goal < 2)\n", mb, mb / fileMb);
+    return 0;
+}
+
+int RunAt(int rows, const String& self)
 {
     FormatSettings().DecimalSeparator = u'.';
-    const int rows = 100000;
     // The program's working directory with its DB folder, on a drive C of its own.
     QTemporaryDir temp;
     qputenv("TALLORA_DRIVE_C", QFile::encodeName(temp.filePath(u"drive_c"_qs)));
@@ -105,7 +125,8 @@ int main()
     const double fileMb = QFileInfo(path).size() / 1048576.0;
     std::printf("table: %d rows, %.1f MB\n", rows, fileMb);
 
-    const long rssBefore = RssKb();
+    std::fflush(stdout);
+    QProcess::execute(self, {u"--open"_qs, db, u"stock.db"_qs});
     TTable t;
     t.SetDatabaseName(db);
     t.SetTableName(u"stock.db"_qs);
@@ -132,8 +153,6 @@ int main()
     }
     std::printf("edit + post:       %8.3f ms, flush included (goal < 1 + flush)\n", post);
 
-    const double rssMb = (RssKb() - rssBefore) / 1024.0;
-    std::printf("memory of the open table: %.1f MB = %.2f x file size (goal < 2)\n", rssMb, rssMb / fileMb);
     t.Close();
 
     // The catalogue editor on the goods table, and keystrokes in its search box.
@@ -143,33 +162,52 @@ int main()
         return 1;
     Main->SpeedButton3->Click();
     Application->ProcessMessages();
-    struct Key {
+    // Words typed key by key into the search box and erased again, in several columns.
+    struct Word {
         const char16_t* column;
-        const char16_t* typed;
+        const char16_t* text;
     };
-    const Key keys[] = {{u"Пор. №", u"5"},    {u"Пор. №", u"5000"}, {u"Пор. №", u"99999"},
-                        {u"Пор. №", u"abc"},  {u"К-во", u"4"},     {u"Мярка", u"БР"}};
-    double worst = 0;
-    for (const Key& k : keys) {
-        const String column = String::fromUtf16(k.column), typed = String::fromUtf16(k.typed);
-        Form4->ComboBox1->UserPicks(column);
-        std::vector<double> samples;
-        for (int i = 0; i < 5; ++i) {
-            // All but the last character typed, then the whole table shown again: the last key
-            // searches the whole table, the slowest case.
-            Form4->Edit1->SetText(typed.left(typed.size() - 1));
-            Form4->Table1->SetFiltered(false);
+    const Word words[] = {{u"Пор. №", u"5000"}, {u"Пор. №", u"99999"}, {u"Пор. №", u"abc"},
+                          {u"К-во", u"49"},     {u"Мярка", u"бр."},    {u"Мярка", u"шт"}};
+    std::vector<double> samples;
+    for (int round = 0; round < 3; ++round)
+        for (const Word& w : words) {
+            Form4->ComboBox1->UserPicks(String::fromUtf16(w.column));
             Application->ProcessMessages();
-            start = Clock::now();
-            TypeIntoSearchBox(typed.back());
-            samples.push_back(Ms(start));
+            const String text = String::fromUtf16(w.text);
+            for (const QChar ch : text) {
+                start = Clock::now();
+                PressInSearchBox(Qt::Key(ch.toUpper().unicode()), String(ch));
+                samples.push_back(Ms(start));
+            }
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                start = Clock::now();
+                PressInSearchBox(Qt::Key_Backspace, String());
+                samples.push_back(Ms(start));
+            }
         }
-        std::sort(samples.begin(), samples.end());
-        const double ms = samples[samples.size() / 2];
-        worst = std::max(worst, ms);
-        std::printf("keystroke %-8s in %-8s %6.2f ms (%d rows shown)\n", qPrintable(typed), qPrintable(column), ms,
-                    Form4->Table1->RecordCount());
+    std::printf("keystrokes at %d rows: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms over %d keystrokes\n",
+                rows, Percentile(samples, 0.5), Percentile(samples, 0.95), Percentile(samples, 1), int(samples.size()));
+    const double goal = rows >= 1000000 ? 10 : (rows >= 100000 ? 2 : 0);
+    if (goal > 0)
+        std::printf("keystroke worst at %d rows, search handler and grid repaint: %.2f ms (goal < %.0f)\n", rows,
+                    Percentile(samples, 1), goal);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && String::fromLocal8Bit(argv[1]) == u"--open"_qs)
+        return MeasureOpen(String::fromLocal8Bit(argv[2]), String::fromLocal8Bit(argv[3]));
+    const String self = QFileInfo(String::fromLocal8Bit(argv[0])).absoluteFilePath();  // before the folder changes
+    if (argc == 2)
+        return RunAt(std::atoi(argv[1]), self);
+    for (const char* rows : {"10000", "100000", "1000000"}) {
+        std::fflush(stdout);
+        if (QProcess::execute(self, {String::fromLatin1(rows)}) != 0)
+            return 1;
     }
-    std::printf("keystroke worst:   %8.2f ms, search handler and grid repaint (goal < 10)\n", worst);
     return 0;
 }

@@ -2,7 +2,7 @@
 // system print dialog answered at once: the fields turned white, the page rendered at the chosen
 // depth and stored in the archive folder, printed onto a PDF page, handed to the shell and the
 // number written back to the own firm's counter (the first print of a run).
-// Goal: under 100 ms per press at each depth. Prints the median and the slowest of each depth.
+// Goal: a median under 50 ms per press at each depth. Prints the median and the slowest of each depth.
 #include "ProgramRun.h"
 
 #include "Document.h"
@@ -49,7 +49,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < rounds; ++i)
             times.push_back(PressOnce(run));
         std::sort(times.begin(), times.end());
-        std::printf("press at %s: median %.2f ms, slowest %.2f ms (goal < 100 ms)\n", depth.toUtf8().constData(),
+        std::printf("press at %s: median %.2f ms, slowest %.2f ms (goal < 50 ms)\n", depth.toUtf8().constData(),
                     times[times.size() / 2], times.back());
     }
     run.dialogs.verifyAllShown();

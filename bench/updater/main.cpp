@@ -1,8 +1,9 @@
 // Download of a 50 MB program file from a loopback server through the update form's own path
 // ("Инсталирай": blocks of 1024 bytes written to the file, the gauge and the caption after every
 // block) against curl fetching the same file in the same run. Prints the best of several rounds
-// for each and their ratio (goal: at least 0.9); for comparison the internet functions alone in
-// the same blocks, and the whole install (download, signature and version checks, swap).
+// for each and their ratio (goal: at least 0.9), and the medians of the rounds; for comparison the
+// internet functions alone in the same blocks, and the whole install (download, signature and
+// version checks, swap).
 #include "LoopbackServer.h"
 #include "ProgramRun.h"
 #include "ReleaseFiles.h"
@@ -21,11 +22,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 constexpr qsizetype kFileSize = 50 * 1024 * 1024;
 constexpr int kRounds = 15;
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 // Seconds for one download through the internet functions; negative on failure.
 double DownloadWithInternetFunctions(const std::string& url, const QString& target)
@@ -101,6 +109,7 @@ int main()
     // curl and the form take turns, so that both meet the same load on the machine. Without a
     // signature on the server the install ends after the download: that times the form's download.
     double bestCurl = 1e9, bestAlone = 1e9, bestForm = 1e9;
+    std::vector<double> curls, alones, forms;
     for (int round = 0; round < kRounds; ++round) {
         const double curl = DownloadWithCurl(url, dir.filePath(u"curl.bin"_s));
         const double alone = DownloadWithInternetFunctions(url, dir.filePath(u"ours.bin"_s));
@@ -112,6 +121,9 @@ int main()
         bestCurl = std::min(bestCurl, curl);
         bestAlone = std::min(bestAlone, alone);
         bestForm = std::min(bestForm, form);
+        curls.push_back(curl);
+        alones.push_back(alone);
+        forms.push_back(form);
     }
     const double megabytes = double(kFileSize) / (1024 * 1024);
     std::printf("download of %.0f MB from 127.0.0.1, best of %d rounds\n", megabytes, kRounds);
@@ -121,6 +133,10 @@ int main()
     std::printf("  download on the form:       %8.1f ms  %8.1f MB/s (gauge and caption after every block)\n",
                 bestForm * 1000, megabytes / bestForm);
     std::printf("  ratio to curl:              %8.2f (goal >= 0.90)\n", bestCurl / bestForm);
+    std::printf("  median of the %d rounds: curl %.1f ms, internet functions alone %.1f ms, form %.1f ms; "
+                "ratio of the medians %.2f\n",
+                kRounds, Median(curls) * 1000, Median(alones) * 1000, Median(forms) * 1000,
+                Median(curls) / Median(forms));
 
     unsigned char publicKey[crypto_sign_PUBLICKEYBYTES], secretKey[crypto_sign_SECRETKEYBYTES];
     crypto_sign_keypair(publicKey, secretKey);
@@ -132,6 +148,7 @@ int main()
     server.Serve("/DALVOSOFT/Tallora2007.exe.sig", {.body = signature});
     UpdateServiceTesting::UsePublicKey(std::string(reinterpret_cast<const char*>(publicKey), sizeof publicKey));
     double bestInstall = 1e9;
+    std::vector<double> installs;
     for (int round = 0; round < kRounds; ++round) {
         const double install = InstallThroughTheForm(server, kFileSize, true);
         if (install < 0) {
@@ -139,8 +156,10 @@ int main()
             return 1;
         }
         bestInstall = std::min(bestInstall, install);
+        installs.push_back(install);
     }
     std::printf("  whole install on the form:  %8.1f ms  %8.1f MB/s (download, signature check, swap)\n",
                 bestInstall * 1000, megabytes / bestInstall);
+    std::printf("  whole install, median of the %d rounds: %.1f ms\n", kRounds, Median(installs) * 1000);
     return 0;
 }

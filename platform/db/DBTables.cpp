@@ -1,5 +1,6 @@
 #include "DBTables.h"
 
+#include "FoldedOrder.h"
 #include "Paths.h"
 #include "ValueText.h"
 
@@ -40,25 +41,6 @@ bool Holds(CompareOp op, int cmp)
     case CompareOp::Ge: return cmp >= 0;
     }
     return false;
-}
-
-// Compares stored text (bytes in the table's code page, zero-ended or filling the field) with
-// `needle` character by character; `prefixOnly` stops at the needle's end.
-int CompareStored(const db::CodePage& cp, const char* bytes, int size, const String& needle, bool ci,
-                  bool prefixOnly)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
-    const qsizetype n = needle.size();
-    const QChar* q = needle.constData();
-    for (int i = 0;; ++i) {
-        const bool endStored = i >= size || p[i] == 0;
-        const bool endNeedle = i >= n;
-        if (endNeedle) return prefixOnly || endStored ? 0 : 1;
-        if (endStored) return -1;
-        const char16_t a = ci ? cp.FoldKey(p[i]) : cp.ToUnicode(p[i]);
-        const char16_t b = q[i].unicode();
-        if (a != b) return a < b ? -1 : 1;
-    }
 }
 
 template <class T> int Cmp(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
@@ -133,6 +115,7 @@ void TField::SetIndex(int index)
     index = std::clamp(index, 0, int(o.size()) - 1);
     o.erase(o.begin() + Index());
     o.insert(o.begin() + index, field_);
+    table_->PrepareSearch();
     table_->Notify(TDataEvent::DataSetChange);
 }
 
@@ -271,8 +254,10 @@ void TTable::Open()
     }
     state_ = dsBrowse;
     try {
+        PrepareSearch();
         BuildView(-1);
     } catch (...) {
+        DropOrders();
         fields_.clear();
         order_.clear();
         file_.reset();
@@ -289,6 +274,7 @@ void TTable::Close()
     buffer_.clear();
     modified_ = false;
     state_ = dsInactive;
+    DropOrders();
     file_.reset();
     fields_.clear();
     order_.clear();
@@ -323,9 +309,13 @@ void TTable::BuildView(int keepRecord)
     std::unique_ptr<Condition> c = filtered_ && !filter_.trimmed().isEmpty() ? ParseFilter() : nullptr;
     const int n = file_->RecordCount();
     view_.clear();
-    view_.reserve(size_t(n));
-    for (int i = 0; i < n; ++i)
-        if (!c || Passes(i, *c)) view_.push_back(i);
+    if (c && file_->Fields()[size_t(c->field)].IsText() && SearchesInOrder(c->caseInsensitive, c->text)) {
+        ViewFromOrder(*c);
+    } else {
+        view_.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            if (!c || Passes(i, *c)) view_.push_back(i);
+    }
     cursor_ = view_.empty() ? -1 : 0;
     if (keepRecord >= 0) {
         auto it = std::lower_bound(view_.begin(), view_.end(), keepRecord);
@@ -482,9 +472,12 @@ bool TTable::Locate(const String& fieldName, const String& value, TLocateOptions
     int found = -1;
     if (d.IsText()) {
         const String needle = ci ? value.toCaseFolded() : value;
-        for (size_t row = 0; row < view_.size() && found < 0; ++row)
-            if (CompareStored(cp, file_->Record(view_[row]) + d.offset, d.size, needle, ci, partial) == 0)
-                found = int(row);
+        if (SearchesInOrder(ci, needle) && viewGeneration_ == file_->Generation())
+            found = LocateInOrder(field, needle, partial);
+        else
+            for (size_t row = 0; row < view_.size() && found < 0; ++row)
+                if (db::CompareStoredText(cp, file_->Record(view_[row]) + d.offset, d.size, needle, ci, partial) == 0)
+                    found = int(row);
     } else if (d.IsMemo()) {
         for (size_t row = 0; row < view_.size() && found < 0; ++row) {
             const String text = file_->Value(file_->Record(view_[row]), field).toString();
@@ -504,6 +497,105 @@ bool TTable::Locate(const String& fieldName, const String& value, TLocateOptions
     if (found < 0) return false;
     MoveTo(found);
     return true;
+}
+
+// ---- the folded orders of text fields ----
+
+bool TTable::SearchesInOrder(bool caseInsensitive, const String& text) const
+{
+    // A zero character in the text would compare as the end of a stored value.
+    return sortedSearch_ && caseInsensitive && !text.contains(QChar(0));
+}
+
+db::FoldedOrder& TTable::FoldedOrderOf(int field)
+{
+    if (ordersGeneration_ != file_->Generation()) {
+        orders_.clear();
+        ordersGeneration_ = file_->Generation();
+    }
+    for (auto& order : orders_)
+        if (order->Field() == field) return *order;
+    orders_.push_back(std::make_unique<db::FoldedOrder>(*file_, field));
+    return *orders_.back();
+}
+
+// The catalogue editor searches the column it shows first: its order is made when the table
+// opens and when a field moves there, so that no keystroke waits for it. Other fields get theirs
+// at their first search.
+void TTable::PrepareSearch()
+{
+    const int first = order_.empty() ? -1 : order_.front();
+    if (sortedSearch_ && first >= 0 && file_->Fields()[size_t(first)].IsText())
+        FoldedOrderOf(first);
+}
+
+void TTable::DropOrders()
+{
+    orders_.clear();
+    ordersGeneration_ = -1;
+}
+
+// A change made through this object, the file not read again since: the orders follow it.
+void TTable::KeepOrders(void (db::FoldedOrder::*follow)(int), int record)
+{
+    if (ordersGeneration_ != file_->Generation()) return;  // void: made afresh on their next use
+    for (auto& order : orders_) ((*order).*follow)(record);
+}
+
+// The first row of the view whose value begins with (or equals) the folded text; -1 when none.
+int TTable::LocateInOrder(int field, const String& folded, bool partial)
+{
+    const db::FoldedOrder& order = FoldedOrderOf(field);
+    const int from = order.LowerBound(folded), to = order.UpperBound(folded, partial);
+    const unsigned width = unsigned(to - from);
+    if (width == 0) return -1;
+    if (width <= 64) {
+        // Few matching records: the one the view shows first.
+        int first = -1;
+        for (int p = from; p < to; ++p) {
+            const int record = order.RecordAt(p);
+            const auto it = std::lower_bound(view_.begin(), view_.end(), record);
+            if (it != view_.end() && *it == record && (first < 0 || it - view_.begin() < first))
+                first = int(it - view_.begin());
+        }
+        return first;
+    }
+    for (size_t row = 0; row < view_.size(); ++row)
+        if (unsigned(order.PositionOf(view_[row]) - from) < width) return int(row);
+    return -1;
+}
+
+// The view of a condition on a text field: its records lie in one range of the folded order (for
+// "<>" outside one).
+void TTable::ViewFromOrder(const Condition& c)
+{
+    const db::FoldedOrder& order = FoldedOrderOf(c.field);
+    const int n = order.Size();
+    const int lower = order.LowerBound(c.text), upper = order.UpperBound(c.text, false);
+    int from = lower, to = upper;
+    switch (c.op) {
+    case CompareOp::Eq: case CompareOp::Ne: break;
+    case CompareOp::Lt: from = 0; to = lower; break;
+    case CompareOp::Le: from = 0; to = upper; break;
+    case CompareOp::Gt: from = upper; to = n; break;
+    case CompareOp::Ge: from = lower; to = n; break;
+    }
+    const bool inside = c.op != CompareOp::Ne;
+    const unsigned width = unsigned(to - from);
+    if (inside && int64_t(width) * 32 <= n) {
+        // A few records: taken from the order and put in table order.
+        view_.resize(width);
+        for (unsigned i = 0; i < width; ++i) view_[i] = order.RecordAt(from + int(i));
+        std::sort(view_.begin(), view_.end());
+        return;
+    }
+    view_.resize(size_t(n));
+    size_t kept = 0;
+    for (int r = 0; r < n; ++r) {
+        view_[kept] = r;
+        kept += (unsigned(order.PositionOf(r) - from) < width) == inside;
+    }
+    view_.resize(kept);
 }
 
 std::unique_ptr<TTable::Condition> TTable::ParseFilter() const
@@ -579,7 +671,7 @@ bool TTable::Passes(int record, const Condition& c) const
     const FieldDef& d = file_->Fields()[size_t(c.field)];
     const char* r = file_->Record(record);
     if (d.IsText())
-        return Holds(c.op, CompareStored(file_->Codec(), r + d.offset, d.size, c.text, c.caseInsensitive, false));
+        return Holds(c.op, db::CompareStoredText(file_->Codec(), r + d.offset, d.size, c.text, c.caseInsensitive, false));
     if (d.IsMemo()) {
         String text = file_->Value(r, c.field).toString();
         if (c.caseInsensitive) text = text.toCaseFolded();
@@ -769,10 +861,12 @@ void TTable::Post()
         throw;
     }
     if (index < 0) RefuseStaleRecord(near, countBefore);
-    if (!FollowFile(index) && inserting) {
+    if (!FollowFile(index)) {
+        KeepOrders(inserting ? &db::FoldedOrder::Inserted : &db::FoldedOrder::Changed, index);
         // A keyed table places the record by its key: the records after it move one down.
-        for (int& r : view_)
-            if (r >= index) ++r;
+        if (inserting)
+            for (int& r : view_)
+                if (r >= index) ++r;
     }
     blobEdits_.clear();
     buffer_.clear();
@@ -835,6 +929,7 @@ void TTable::Delete()
     }
     if (index < 0) RefuseStaleRecord(near, countBefore);
     if (!FollowFile(index)) {
+        KeepOrders(&db::FoldedOrder::Deleted, index);
         const int row = cursor_;
         view_.erase(view_.begin() + row);
         for (int& r : view_)
@@ -851,6 +946,7 @@ void TTable::Refresh()
     CheckBrowseMode();
     if (file_->Changed()) {
         const int row = cursor_;
+        DropOrders();
         file_ = db::ParadoxFile::Open(ResolvePath(), tableName_);
         if (file_->Fields().size() != fields_.size()) {
             Close();

@@ -12,6 +12,9 @@
 #include <vector>
 
 class TTable;
+namespace db {
+class FoldedOrder;
+}
 
 enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 enum TFieldType {
@@ -137,6 +140,11 @@ public:
     QStringList FieldNames() const;                 // in column order
     void GetFieldNames(QStringList& names) const { names = FieldNames(); }
 
+    // Searches and case-insensitive filters on a text field find their rows through the field's
+    // folded order (made once per opening, for the first column at once, kept across this object's
+    // changes); off, they compare every record. Both give the same rows.
+    void SetSortedSearch(bool on) { sortedSearch_ = on; }
+
     // The text a grid shows in a row of the view (0-based) without moving the current record.
     String CellText(int row, int column) const;
 
@@ -176,6 +184,13 @@ private:
     int FindRecord(const QByteArray& bytes, int near) const;
     [[noreturn]] void RefuseStaleRecord(int near, int countBefore);
     bool Passes(int record, const Condition& c) const;
+    bool SearchesInOrder(bool caseInsensitive, const String& text) const;
+    db::FoldedOrder& FoldedOrderOf(int field);
+    void PrepareSearch();
+    void DropOrders();
+    void KeepOrders(void (db::FoldedOrder::*follow)(int), int record);
+    int LocateInOrder(int field, const String& folded, bool partial);
+    void ViewFromOrder(const Condition& c);
     const char* CurrentRecord() const;  // the edit buffer while editing
     int CurrentIndex() const { return cursor_ < 0 ? -1 : view_[size_t(cursor_)]; }
     void MoveTo(int row);
@@ -203,6 +218,9 @@ private:
     int insertReturn_ = -1;
     std::vector<std::pair<int, TDataListener>> listeners_;
     int nextListener_ = 1;
+    bool sortedSearch_ = true;
+    std::vector<std::unique_ptr<db::FoldedOrder>> orders_;  // of the file's generation ordersGeneration_
+    int ordersGeneration_ = -1;
 };
 
 // Links data-aware controls to a table; they follow the table's notifications through it.

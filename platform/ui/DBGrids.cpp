@@ -13,11 +13,14 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <cstdlib>
+
 // The grid's view of the table: rows and cells read from the table's view on demand. The row
 // count and the titles are kept so that a change can be told to the view piece by piece: an
 // open cell editor survives everything but a change of the columns.
 class DBGridModel : public QAbstractTableModel {
 public:
+    static constexpr int kManyRows = 1000;
     explicit DBGridModel(TDBGrid* grid) : grid_(grid) {}
 
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
@@ -67,11 +70,17 @@ public:
         if (rows_ > 0 && !titles_.isEmpty())
             emit dataChanged(index(0, 0), index(rows_ - 1, int(titles_.size()) - 1));
     }
-    // A record being inserted adds a row at the end; a cancelled insert takes it away.
+    // A record being inserted adds a row at the end; a cancelled insert takes it away. When a
+    // filter shows or hides many rows at once and no cell editor is open, the rows are made
+    // afresh: much cheaper for the view than adding or taking away each of them.
     void SyncRows()
     {
         const int rows = grid_->RowCount();
-        if (rows > rows_) {
+        if (std::abs(rows - rows_) > kManyRows && !grid_->Editing()) {
+            beginResetModel();
+            rows_ = rows;
+            endResetModel();
+        } else if (rows > rows_) {
             beginInsertRows({}, rows_, rows - 1);
             rows_ = rows;
             endInsertRows();

@@ -4,6 +4,7 @@
 #include "rtl/Files.h"
 
 #include "Bmp.h"
+#include "ColourReduction.h"
 #include "TextMetrics.h"
 #include "Widgets_p.h"
 
@@ -226,7 +227,7 @@ void TCanvas::LineTo(int x, int y)
 void TCanvas::Draw(int x, int y, TGraphic* graphic)
 {
     if (graphic && !graphic->Empty())
-        Painter().drawImage(x, y, graphic->Image());
+        Painter().drawImage(x, y, graphic->DrawnImage());
 }
 
 void TCanvas::StretchDraw(const TRect& r, TGraphic* graphic)
@@ -235,7 +236,7 @@ void TCanvas::StretchDraw(const TRect& r, TGraphic* graphic)
         return;
     QPainter& p = Painter();
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), graphic->Image());
+    p.drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), graphic->DrawnImage());
 }
 
 void TCanvas::Lock()
@@ -261,7 +262,8 @@ protected:
         // Qt cannot paint on an indexed image: draw on full colour and keep the pixel format.
         QImage& image = *bitmap_->image_;
         if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
-            image = image.convertToFormat(QImage::Format_RGB32);
+            image = bitmap_->fullColour_ ? std::move(*bitmap_->fullColour_) : image.convertToFormat(QImage::Format_RGB32);
+        bitmap_->ForgetFullColour();
         return &image;
     }
 
@@ -312,6 +314,7 @@ void TBitmap::SetSize(int width, int height)
         return;
     width_ = width;
     height_ = height;
+    ForgetFullColour();
     if (width == 0 || height == 0) {
         *image_ = QImage();
         return;
@@ -335,20 +338,36 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
     switch (format) {
     case pf1bit:
         *image_ = image_->convertToFormat(QImage::Format_Mono);
+        ForgetFullColour();
         break;
     case pf4bit:
     case pf8bit:
-        *image_ = image_->convertToFormat(QImage::Format_Indexed8, kColourReduction);
+        if (image_->format() != QImage::Format_Indexed8) {
+            ReducedPicture reduced = ReduceTo256Colours(std::move(*image_));
+            *image_ = std::move(reduced.indexed);
+            fullColour_ = std::make_unique<QImage>(std::move(reduced.fullColour));
+        }
         break;
     case pf24bit:
-        *image_ = image_->convertToFormat(QImage::Format_RGB888);
+        *image_ = FullColour().convertToFormat(QImage::Format_RGB888);
         break;
     case pf32bit:
     case pfDevice:
     default:
-        *image_ = image_->convertToFormat(QImage::Format_RGB32);
+        *image_ = FullColour().convertToFormat(QImage::Format_RGB32);
         break;
     }
+}
+
+// The pixels in full colour: those kept from a reduction to 256 colours, or the image itself.
+const QImage& TBitmap::FullColour() const
+{
+    return fullColour_ ? *fullColour_ : *image_;
+}
+
+void TBitmap::ForgetFullColour()
+{
+    fullColour_.reset();
 }
 
 TCanvas* TBitmap::Canvas()
@@ -363,6 +382,7 @@ void TBitmap::Assign(const TBitmap& other)
     if (canvas_)
         canvas_->Release();
     *image_ = other.Image();
+    fullColour_ = other.fullColour_ ? std::make_unique<QImage>(*other.fullColour_) : nullptr;
     width_ = other.width_;
     height_ = other.height_;
     pixelFormat_ = other.pixelFormat_;
@@ -376,11 +396,18 @@ const QImage& TBitmap::Image() const
     return *image_;
 }
 
+const QImage& TBitmap::DrawnImage() const
+{
+    Image();
+    return FullColour();
+}
+
 void TBitmap::SetImage(const QImage& image)
 {
     if (canvas_)
         canvas_->Release();
     *image_ = image;
+    ForgetFullColour();
     width_ = image.width();
     height_ = image.height();
     switch (image.depth()) {
@@ -400,10 +427,11 @@ void TBitmap::SaveToFile(const String& fileName) const
         bits = 8;
     else if (pixelFormat_ == pf24bit)
         bits = 24;
-    const QByteArray data = EncodeBmp(image, bits);
-    String error;
-    if (!WriteFileAtomically(ToNativePath(fileName), data, &error))
-        throw EFCreateError(u"Cannot create file \"%1\". %2"_qs.arg(fileName, error));
+    // Written piece by piece: the page's file is never whole in memory.
+    TAtomicFile file(ToNativePath(fileName));
+    if (!file.Open() || !WriteBmp(image, bits, [&](const char* data, qint64 size) { return file.Write(data, size); })
+        || !file.Commit())
+        throw EFCreateError(u"Cannot create file \"%1\". %2"_qs.arg(fileName, file.ErrorString()));
 }
 
 void TBitmap::LoadFromFile(const String& fileName)

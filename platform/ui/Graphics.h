@@ -141,6 +141,9 @@ public:
     virtual int Height() const = 0;
     virtual bool Empty() const = 0;
     virtual const QImage& Image() const = 0;
+    // What drawing the graphic puts on a canvas: the same pixels as Image(), possibly in a form
+    // that is quicker to draw.
+    virtual const QImage& DrawnImage() const { return Image(); }
     virtual void LoadFromFile(const String& fileName) = 0;
     virtual void SaveToFile(const String& fileName) const = 0;
 };
@@ -175,11 +178,17 @@ public:
     void LoadFromFile(const String& fileName) override;
 
     const QImage& Image() const override;
+    const QImage& DrawnImage() const override;
     void SetImage(const QImage& image);
 
 private:
     class BitmapCanvas;
+    void ForgetFullColour();
+    const QImage& FullColour() const;
     std::unique_ptr<QImage> image_;
+    // The pixels of a bitmap reduced to 256 colours in full colour (RGB32), kept from the reduction
+    // for drawing it, painting on it and other depths; null when it is not current.
+    std::unique_ptr<QImage> fullColour_;
     int width_ = 0, height_ = 0;  // kept apart: a bitmap may have one side before the other
     TPixelFormat pixelFormat_ = pfDevice;
     std::unique_ptr<BitmapCanvas> canvas_;

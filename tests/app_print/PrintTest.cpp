@@ -2,6 +2,7 @@
 #include "BmpCheck.h"
 #include "FileSizeLimit.h"
 #include "PrintFixture.h"
+#include "ui/Bmp.h"
 #include "ui/testing/UserInput.h"
 
 #include "ui/testing/PdfPages.h"
@@ -127,6 +128,29 @@ TEST_F(Print, ColourDepthFollowsThePickerTextExactly)
         EXPECT_GT(colours, 1) << "the page's text is drawn";
         EXPECT_LE(colours, 256);
         EXPECT_EQ(Doc->Label8->Caption(), u"Копие"_s);
+    }
+}
+
+// Each archive file holds exactly what Qt's own reduction to 256 colours makes of the page, byte
+// for byte: the page painted again, reduced by Qt and written at the file's depth.
+TEST_F(Print, ArchiveFilesHoldQtsReductionOfThePageToTheByte)
+{
+    for (const auto& [text, format] : {std::pair{u"8 бита цвят"_s, QImage::Format_Indexed8},
+                                        std::pair{u"24 бита цвят"_s, QImage::Format_RGB888},
+                                        std::pair{u"32 бита цвят"_s, QImage::Format_RGB32}}) {
+        SCOPED_TRACE(text.toStdString());
+        PrintDlgZyk->ComboBox1->SetText(text);
+        run.dialogs.expectPrintDialog().cancel();
+        printCopy();
+        QFile file(archived(u"InvFirm1_0000000042_copy.bmp"_s));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+
+        TBitmap again;
+        again.SetSize(Doc->Panel1->Width(), Doc->Panel1->Height());
+        Doc->Panel1->PaintTo(again.Canvas(), 0, 0);
+        const QImage reduced = again.Image().convertToFormat(QImage::Format_Indexed8, kColourReduction);
+        const int bits = format == QImage::Format_Indexed8 ? 8 : (format == QImage::Format_RGB888 ? 24 : 32);
+        EXPECT_TRUE(file.readAll() == EncodeBmp(reduced.convertToFormat(format), bits));
     }
 }
 

@@ -276,3 +276,166 @@ TEST(TableFiles, WindowsFolderAndPicturesInAGraphicField)
     EXPECT_FALSE(missing.Active());
     qunsetenv("TALLORA_DRIVE_C");
 }
+
+// ---- searches through the folded order against the plain scan ----
+
+namespace {
+
+// What a search leaves: the filter, the current record and the records shown, in order.
+struct SearchResult {
+    bool filtered;
+    String filter;
+    int recNo;
+    std::vector<int> shown;
+    bool operator==(const SearchResult&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const SearchResult& r)
+{
+    os << (r.filtered ? "filtered by " : "unfiltered, ") << r.filter.toStdString() << ", record " << r.recNo << ", shows";
+    for (int recNo : r.shown) os << ' ' << recNo;
+    return os;
+}
+
+String Quoted(const String& text)
+{
+    return u'\'' + String(text).replace(u"'"_qs, u"''"_qs) + u'\'';
+}
+
+// One keystroke of the catalogue editor's search: locate, filter on the whole value, else on what
+// sorts at or after it; the table read again at the end.
+SearchResult Search(TTable& t, const String& column, const String& typed)
+{
+    try {
+        if (t.Locate(column, typed, loCaseInsensitive | loPartialKey)) {
+            t.SetFilter(u"["_qs + column + u"] = "_qs + Quoted(typed));
+            t.SetFiltered(true);
+            if (t.IsEmpty())
+                t.SetFilter(u"["_qs + column + u"] >= "_qs + Quoted(typed));
+        } else {
+            t.SetFiltered(false);
+        }
+    } catch (const EDatabaseError&) {
+    }
+    t.Refresh();
+    SearchResult r{t.Filtered(), t.Filter(), t.RecNo(), {}};
+    const int row = t.ViewRow();
+    for (int i = 0; i < t.RecordCount(); ++i) {
+        t.SetViewRow(i);
+        r.shown.push_back(t.RecNo());
+    }
+    t.SetViewRow(row);
+    return r;
+}
+
+class SortedSearch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db::ParadoxFile::Create(dir.Path(u"goods.db"_qs),
+                                {{u"Име"_qs, FieldKind::Alpha, 14}, {u"Код"_qs, FieldKind::Alpha, 6}}, 1251);
+        Open(sorted);
+        // Values that agree in case only, in their first eight characters only, prefixes of
+        // one another, quotes, blanks and empty values, several times over.
+        const char16_t* names[] = {u"Иванов Петър", u"иванов петко", u"ИВАНОВ ПЕТЪР", u"Иван", u"иван",
+                                   u"O'Brien", u"o'brien", u"Яна", u"", u"Иванов", u"Ив", u"Abc", u"abc d",
+                                   u"Иванов Пешо", u"Ъгъл", u"ябълка", u"Я"};
+        for (int round = 0; round < 3; ++round)
+            for (const char16_t* name : names)
+                Add(String::fromUtf16(name), String::number(round * 100 + int(std::u16string_view(name).size())));
+        sorted.Close();  // opened again: its orders made from the file
+        Open(sorted);
+        Open(plain);
+        plain.SetSortedSearch(false);
+    }
+
+    void Open(TTable& table)
+    {
+        table.SetDatabaseName(dir.Folder());
+        table.SetTableName(u"goods.db"_qs);
+        table.SetFilterOptions(foCaseInsensitive);
+        table.Open();
+    }
+    void Add(const String& name, const String& code)
+    {
+        sorted.Append();
+        sorted.FieldByName(u"Име"_qs)->SetAsString(name);
+        sorted.FieldByName(u"Код"_qs)->SetAsString(code);
+        sorted.Post();
+    }
+    // The text typed key by key and taken back key by key: both tables give the same result at
+    // every keystroke.
+    void TypeAndErase(const String& column, const String& text)
+    {
+        for (qsizetype n = 1; n <= text.size(); ++n)
+            Expect(column, text.left(n));
+        for (qsizetype n = text.size() - 1; n >= 0; --n)
+            Expect(column, text.left(n));
+    }
+    void Expect(const String& column, const String& typed)
+    {
+        SCOPED_TRACE((column + u": "_qs + typed).toStdString());
+        const SearchResult viaOrder = Search(sorted, column, typed);
+        EXPECT_EQ(viaOrder, Search(plain, column, typed));
+    }
+    // Both tables show everything again, as after a change of the table.
+    void ShowAll()
+    {
+        sorted.SetFiltered(false);
+        plain.Refresh();
+        plain.SetFiltered(false);
+    }
+
+    SampleCopy dir;
+    TTable sorted, plain;
+};
+
+}  // namespace
+
+TEST_F(SortedSearch, FindsWhatAFullScanFindsAsTheTextGrowsAndShrinks)
+{
+    for (const char16_t* text : {u"иванов пет", u"ИВАН", u"o'b", u"o''", u"abc", u"ябълка", u"я", u"Ъ", u"zz",
+                                 u" ", u"Иванов Петърчо", u"ив\u0000а"})
+        TypeAndErase(u"Име"_qs, String::fromUtf16(text));
+    for (const char16_t* text : {u"1", u"20", u"21", u"x"})
+        TypeAndErase(u"Код"_qs, String::fromUtf16(text));
+    // Texts that neither extend nor shorten the one before.
+    for (const char16_t* text : {u"Иванов Пе", u"Я", u"иван", u"Иванов Пешо", u"", u"Ив", u"o'brien"})
+        Expect(u"Име"_qs, String::fromUtf16(text));
+}
+
+TEST_F(SortedSearch, KeepsFindingWhatAFullScanFindsAfterTheTableChanges)
+{
+    TypeAndErase(u"Име"_qs, u"иванов"_qs);
+    // A value changed, moving it elsewhere in the order.
+    Expect(u"Име"_qs, u"Иванов Петко"_qs);
+    sorted.Edit();
+    sorted.FieldByName(u"Име"_qs)->SetAsString(u"Ябълков"_qs);
+    sorted.Post();
+    ShowAll();
+    TypeAndErase(u"Име"_qs, u"ябълко"_qs);
+    TypeAndErase(u"Име"_qs, u"иванов п"_qs);
+    // Records added and deleted.
+    Add(u"Иванов Петя"_qs, u"7"_qs);
+    Add(u"а"_qs, u"8"_qs);
+    sorted.SetRecNo(3);
+    sorted.Delete();
+    sorted.SetRecNo(1);
+    sorted.Delete();
+    ShowAll();
+    TypeAndErase(u"Име"_qs, u"иванов пет"_qs);
+    TypeAndErase(u"Име"_qs, u"а"_qs);
+    TypeAndErase(u"Код"_qs, u"10"_qs);
+    // Another program changes the table: both read it again.
+    TTable other;
+    Open(other);
+    other.SetRecNo(5);
+    other.Edit();
+    other.FieldByName(u"Име"_qs)->SetAsString(u"Аз"_qs);
+    other.Post();
+    other.Append();
+    other.FieldByName(u"Име"_qs)->SetAsString(u"азбука"_qs);
+    other.Post();
+    TypeAndErase(u"Име"_qs, u"аз"_qs);
+    TypeAndErase(u"Име"_qs, u"иван"_qs);
+}

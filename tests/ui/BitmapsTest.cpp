@@ -1,6 +1,9 @@
 #include "UiTestSupport.h"
 
+#include "ui/Bmp.h"
+
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 
 namespace {
@@ -185,4 +188,71 @@ TEST_F(BitmapsTest, TheReductionTo256ColoursKeepsAreasOfOneColourClean)
         for (int x = 0; x < 400; ++x)
             stray += reduced.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_EQ(stray, 0) << "pixels of the white area changed by the reduction";
+}
+
+namespace {
+
+// Pictures for the reduction to 256 colours: as many colours as a palette holds, one more, and
+// far more (where the palette's places after the colour cube keep colours that appeared first).
+QImage Picture(int colours)
+{
+    QImage image(97, 61, QImage::Format_RGB32);
+    for (int i = 0; i < image.width() * image.height(); ++i) {
+        const int k = i % colours;
+        image.setPixel(i % image.width(), i / image.width(), qRgb(k & 0xFF, (k >> 8) * 40, 7));
+    }
+    return image;
+}
+
+QImage SmoothedText()
+{
+    QImage image(300, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.fillRect(10, 40, 200, 20, QColor(192, 192, 192));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(0, 0, 160));
+    p.setFont(QFont(u"Liberation Sans"_qs, 20, QFont::Bold));
+    p.drawText(12, 30, u"ФАКТУРА № 0000000042"_qs);
+    p.setPen(Qt::red);
+    p.drawEllipse(220, 10, 60, 60);
+    return image;
+}
+
+}  // namespace
+
+// The 8-bit picture, and so the 8-bit file, is exactly what Qt's own reduction makes of the page:
+// palette, indices and BMP bytes; the other depths and drawing show the same pixels.
+TEST_F(BitmapsTest, TheReductionTo256ColoursIsQtsOwnToTheByte)
+{
+    QImage white(40, 30, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    const struct {
+        const char* name;
+        QImage image;
+    } cases[] = {{"one colour", white},          {"200 colours", Picture(200)}, {"256 colours", Picture(256)},
+                 {"257 colours", Picture(257)},  {"many colours", Picture(5000)}, {"smoothed text", SmoothedText()},
+                 {"a 1x1 page", white.copy(0, 0, 1, 1)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage qt = c.image.convertToFormat(QImage::Format_Indexed8, kColourReduction);
+        TBitmap bmp;
+        bmp.SetImage(c.image);
+        bmp.SetPixelFormat(pf8bit);
+        const QImage& ours = bmp.Image();
+        ASSERT_EQ(ours.format(), QImage::Format_Indexed8);
+        EXPECT_EQ(ours.colorTable(), qt.colorTable());
+        EXPECT_EQ(ours, qt);
+        EXPECT_EQ(EncodeBmp(ours, 8), EncodeBmp(qt, 8));
+        const QImage qtFull = qt.convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(bmp.DrawnImage().convertToFormat(QImage::Format_RGB32), qtFull);
+        bmp.SetPixelFormat(pf24bit);
+        EXPECT_EQ(bmp.Image(), qt.convertToFormat(QImage::Format_RGB888));
+        bmp.SetPixelFormat(pf32bit);
+        EXPECT_EQ(bmp.Image(), qtFull);
+        // Painting on the reduced picture starts from its pixels.
+        bmp.SetPixelFormat(pf8bit);
+        bmp.Canvas()->FillRect(Rect(0, 0, 0, 0));
+        EXPECT_EQ(bmp.Image().convertToFormat(QImage::Format_RGB32), qtFull);
+    }
 }
