@@ -14,12 +14,13 @@ using db::FieldKind;
 namespace {
 
 // Counts the engine's file calls and makes the n-th go wrong: a stop fails it and every call
-// after it (nothing more reaches the disk, as when the process is killed), a tear first puts the
-// write's bytes up to the next 4 KB page boundary on disk, a failure fails that call alone.
+// after it (nothing more reaches the disk, as when the process is killed or the power fails), a
+// tear first puts the write's bytes up to its `page`-th 4 KB page boundary on disk, a failure
+// fails that call alone.
 class WriteFaults {
 public:
     enum Mode { Count, Stop, Tear, Fail };
-    WriteFaults(Mode mode, int at) : mode_(mode), at_(at)
+    WriteFaults(Mode mode, int at, int page = 1) : mode_(mode), at_(at), page_(page)
     {
         db::SetWriteHook([this](db::FileOp op, int, qsizetype offset, qsizetype length) {
             return Verdict(op, offset, length);
@@ -28,23 +29,24 @@ public:
     ~WriteFaults() { db::SetWriteHook({}); }
     WriteFaults(const WriteFaults&) = delete;
     WriteFaults& operator=(const WriteFaults&) = delete;
-    int Calls() const { return int(tearable_.size()); }
-    bool Tearable(int call) const { return tearable_[size_t(call - 1)]; }
+    int Calls() const { return int(boundaries_.size()); }
+    // The page boundaries inside the write of that call (0: not a write, or within one page).
+    int Boundaries(int call) const { return boundaries_[size_t(call - 1)]; }
 
 private:
-    static qsizetype PageEnd(qsizetype offset) { return (offset / 4096 + 1) * 4096; }
+    static constexpr qsizetype kPage = 4096;
     db::WriteVerdict Verdict(db::FileOp op, qsizetype offset, qsizetype length)
     {
-        tearable_.push_back(op == db::FileOp::Write && PageEnd(offset) < offset + length);
+        boundaries_.push_back(op == db::FileOp::Write && length > 0 ? int((offset + length - 1) / kPage - offset / kPage) : 0);
         const int call = Calls();
         if (mode_ == Count || call < at_) return {};
         if (call > at_) return mode_ == Fail ? db::WriteVerdict{} : db::WriteVerdict{EIO, 0};
         if (mode_ == Fail) return {ENOSPC, 0};
-        return {EIO, mode_ == Tear && Tearable(call) ? PageEnd(offset) - offset : 0};
+        return {EIO, mode_ == Tear && page_ <= Boundaries(call) ? (offset / kPage + page_) * kPage - offset : 0};
     }
     Mode mode_;
-    int at_;
-    std::vector<bool> tearable_;
+    int at_, page_;
+    std::vector<int> boundaries_;
 };
 
 const char* ModeName(WriteFaults::Mode mode)
@@ -171,6 +173,7 @@ struct Scenario {
     std::function<void(const String&)> prepare;  // makes the table in the folder
     std::function<void(TTable&)> change;         // the change as the program makes it
     bool byPost;                                 // a failed change is tried again with Post (else Delete)
+    const char16_t* next = u"следващ";           // the text of the change made afterwards
 };
 
 void Delete(TTable& t, int recNo)
@@ -212,24 +215,155 @@ const Scenario kScenarios[] = {
      [](const String& folder) { catalogues::Make(folder, catalogues::Keys::AutoIncrement); }, WriteBackCounter, true},
 };
 
-void NextChange(const String& folder, const String& table)
+// The County sample: 3218 records keyed 1 to 3218 on a long integer, 454 to a 16 KB block (each
+// block's writes cover five pages of the file).
+void County(const String& folder)
+{
+    for (const char* name : {"County.DB", "County.PX"}) QFile::copy(SamplePath(String::fromUtf8(name)), folder + u'/' + name);
+}
+
+void Rename(TTable& t, int recNo, const String& name)
+{
+    t.SetRecNo(recNo);
+    t.Edit();
+    t.FieldByName(u"County"_qs)->SetAsString(name);
+    t.Post();
+}
+
+void InsertCounty(TTable& t, int key)
+{
+    t.Append();
+    t.FieldByName(u"CountyID"_qs)->SetAsString(String::number(key));
+    t.FieldByName(u"County"_qs)->SetAsString(u"New"_qs);
+    t.Post();
+}
+
+const Scenario kLargeBlockScenarios[] = {
+    {"16 KB blocks: delete near the start of a block", "County.DB", County, [](TTable& t) { Delete(t, 2); }, false, u"next"},
+    {"16 KB blocks: insert inside a block with room", "County.DB",
+     [](const String& folder) {
+         County(folder);
+         TTable t;
+         Open(t, folder, u"County.DB"_qs);
+         Delete(t, 300);
+     },
+     [](TTable& t) { InsertCounty(t, 300); }, true, u"next"},
+    {"16 KB blocks: insert into a full block, which splits", "County.DB", County,
+     [](TTable& t) { InsertCounty(t, -5); }, true, u"next"},
+    // Record 57 lies across the first page boundary inside block 1.
+    {"16 KB blocks: edit of a record across two pages", "County.DB", County,
+     [](TTable& t) { Rename(t, 57, u"Renamed across the page boundary"_qs.left(25)); }, true, u"next"},
+};
+
+void NextChange(const String& folder, const String& table, const String& text)
 {
     TTable t;
     Open(t, folder, table);
     t.Append();
-    if (TField* key = t.FindField(u"Id"_qs)) key->SetAsString(u"1000"_qs);  // last in a keyed table
-    TField* text = t.FindField(u"Name"_qs);
-    for (int f = 0; !text; ++f)
-        if (t.Fields(f)->DataType() == ftString) text = t.Fields(f);
-    text->SetAsString(u"следващ"_qs);
+    if (t.Fields(0)->DataType() == ftInteger) t.Fields(0)->SetAsString(u"100000"_qs);  // the key, last in the table
+    TField* name = t.FindField(u"Name"_qs);
+    for (int f = 0; !name; ++f)
+        if (t.Fields(f)->DataType() == ftString) name = t.Fields(f);
+    name->SetAsString(text);
     t.Post();
 }
 
-String MemoFile(const String& folder, const String& table)
+// A companion file of the table (".mb", ".px"), whatever the case of its name; empty when there is none.
+String Companion(const String& folder, const String& table, const char16_t* ext)
 {
-    const String mb = folder + u'/' + QFileInfo(table).completeBaseName() + u".mb"_qs;
-    const String upper = folder + u'/' + QFileInfo(table).completeBaseName() + u".MB"_qs;
-    return QFile::exists(mb) ? mb : upper;
+    const String base = folder + u'/' + QFileInfo(table).completeBaseName() + u'.';
+    for (const String& path : {base + String::fromUtf16(ext), base + String::fromUtf16(ext).toUpper()})
+        if (QFile::exists(path)) return path;
+    return {};
+}
+
+// Makes the change once to count its file calls, then again from the same table for every call:
+// stopped there, torn at each page boundary inside its write and stopped, or failing there alone
+// (the change then posted again, or dropped). Checks the table left behind and that it takes the
+// next change.
+void EveryWriteOf(const Scenario& s)
+{
+    const String table = String::fromUtf8(s.table);
+    Folder made;
+    s.prepare(made.Path());
+    const Records before = Rows(made.Path(), table);
+    Records after;
+    std::vector<int> boundaries;
+    {
+        Folder f;
+        f.CopyFrom(made);
+        WriteFaults count(WriteFaults::Count, 0);
+        {
+            TTable t;
+            Open(t, f.Path(), table);
+            s.change(t);
+        }
+        for (int call = 1; call <= count.Calls(); ++call) boundaries.push_back(count.Boundaries(call));
+        after = Rows(f.Path(), table);
+    }
+    ASSERT_NE(before, after);
+    struct Fault {
+        WriteFaults::Mode mode;
+        int page;     // a tear: the page boundary up to which the write lands
+        bool dropIt;  // a failure: the change is dropped instead of posted again
+    };
+    const int calls = int(boundaries.size());
+    for (int at = 1; at <= calls; ++at) {
+        std::vector<Fault> faults{{WriteFaults::Stop, 0, false}, {WriteFaults::Fail, 0, false}, {WriteFaults::Fail, 0, true}};
+        for (int page = 1; page <= boundaries[size_t(at - 1)]; ++page) faults.push_back({WriteFaults::Tear, page, false});
+        for (const Fault& fault : faults) {
+            SCOPED_TRACE(::testing::Message() << ModeName(fault.mode) << " at call " << at << " of " << calls
+                                              << (fault.page ? " at page boundary " + std::to_string(fault.page) : "")
+                                              << (fault.dropIt ? ", then dropped" : ""));
+            Folder f;
+            f.CopyFrom(made);
+            Records held;
+            {
+                WriteFaults faults(fault.mode, at, fault.page);
+                TTable t;
+                Open(t, f.Path(), table);
+                EXPECT_THROW(s.change(t), EDatabaseError);
+                if (fault.mode == WriteFaults::Fail) {
+                    // The same session goes on: the change tried again is stored once, a
+                    // dropped one not at all.
+                    if (!fault.dropIt) {
+                        s.byPost ? t.Post() : t.Delete();
+                        held = after;
+                    } else {
+                        t.Cancel();
+                        held = before;
+                    }
+                }
+            }
+            const String db = f.File(table), mb = Companion(f.Path(), table, u"mb"), px = Companion(f.Path(), table, u"px");
+            if (!mb.isEmpty()) EXPECT_EQ(CheckMemoClaims(mb), String());
+            if (!px.isEmpty()) {
+                // An index that does not fit the table says so: it carries an older change counter.
+                const String misfit = CheckPrimaryIndex(db, px);
+                if (!misfit.isEmpty()) {
+                    QFile d(db), i(px);
+                    ASSERT_TRUE(d.open(QIODevice::ReadOnly) && i.open(QIODevice::ReadOnly));
+                    EXPECT_NE(d.readAll()[0x2D], i.readAll()[0x2C]) << misfit.toStdString();
+                }
+            }
+            if (fault.mode == WriteFaults::Fail) {
+                EXPECT_EQ(Rows(f.Path(), table), held);
+            } else {
+                held = Rows(f.Path(), table);
+                EXPECT_TRUE(held == before || held == after) << ::testing::PrintToString(held);
+            }
+            EXPECT_EQ(QFileInfo(db + u".rollback"_qs).size(), 0) << "a step kept after the table was opened again";
+            NextChange(f.Path(), table, String::fromUtf16(s.next));
+            Records next = Rows(f.Path(), table);
+            ASSERT_EQ(next.size(), held.size() + 1);
+            EXPECT_NE(next.back().find(String::fromUtf16(s.next).toStdString() + '|'), std::string::npos) << next.back();
+            next.pop_back();
+            EXPECT_EQ(next, held);
+            EXPECT_EQ(CheckInvariants(db), String());
+            if (!px.isEmpty()) EXPECT_EQ(CheckPrimaryIndex(db, px), String());
+            if (!mb.isEmpty()) EXPECT_EQ(CheckMemoClaims(mb), String());
+        }
+    }
 }
 
 }  // namespace
@@ -238,83 +372,18 @@ TEST(InterruptedChanges, EveryWriteOfEveryChange)
 {
     for (const Scenario& s : kScenarios) {
         SCOPED_TRACE(s.what);
-        const String table = String::fromUtf8(s.table);
-        Folder made;
-        s.prepare(made.Path());
-        const Records before = Rows(made.Path(), table);
-        Records after;
-        int calls = 0;
-        std::vector<bool> tearable;
-        {
-            Folder f;
-            f.CopyFrom(made);
-            WriteFaults count(WriteFaults::Count, 0);
-            {
-                TTable t;
-                Open(t, f.Path(), table);
-                s.change(t);
-            }
-            calls = count.Calls();
-            for (int call = 1; call <= calls; ++call) tearable.push_back(count.Tearable(call));
-            after = Rows(f.Path(), table);
-        }
-        ASSERT_NE(before, after);
-        for (int at = 1; at <= calls; ++at)
-            for (auto mode : {WriteFaults::Stop, WriteFaults::Tear, WriteFaults::Fail})
-                for (bool dropIt : {false, true}) {
-                    if ((mode == WriteFaults::Tear && !tearable[size_t(at - 1)]) || (mode != WriteFaults::Fail && dropIt))
-                        continue;
-                    SCOPED_TRACE(::testing::Message() << ModeName(mode) << " at call " << at << " of " << calls
-                                                      << (dropIt ? ", then dropped" : ""));
-                    Folder f;
-                    f.CopyFrom(made);
-                    Records held;
-                    {
-                        WriteFaults faults(mode, at);
-                        TTable t;
-                        Open(t, f.Path(), table);
-                        EXPECT_THROW(s.change(t), EDatabaseError);
-                        if (mode == WriteFaults::Fail) {
-                            // The same session goes on: the change tried again is stored once, a
-                            // dropped one not at all.
-                            if (!dropIt) {
-                                s.byPost ? t.Post() : t.Delete();
-                                held = after;
-                            } else {
-                                t.Cancel();
-                                held = before;
-                            }
-                        }
-                    }
-                    const String db = f.File(table), mb = MemoFile(f.Path(), table);
-                    const String px = f.File(QFileInfo(table).completeBaseName() + u".px"_qs);
-                    const bool keyed = QFile::exists(px);
-                    EXPECT_EQ(CheckMemoClaims(mb), String());
-                    if (keyed) {
-                        // An index that does not fit the table says so: it carries an older change counter.
-                        const String misfit = CheckPrimaryIndex(db, px);
-                        if (!misfit.isEmpty()) {
-                            QFile d(db), i(px);
-                            ASSERT_TRUE(d.open(QIODevice::ReadOnly) && i.open(QIODevice::ReadOnly));
-                            EXPECT_NE(d.readAll()[0x2D], i.readAll()[0x2C]) << misfit.toStdString();
-                        }
-                    }
-                    if (mode == WriteFaults::Fail) {
-                        EXPECT_EQ(Rows(f.Path(), table), held);
-                    } else {
-                        held = Rows(f.Path(), table);
-                        EXPECT_TRUE(held == before || held == after) << ::testing::PrintToString(held);
-                    }
-                    NextChange(f.Path(), table);
-                    Records next = Rows(f.Path(), table);
-                    ASSERT_EQ(next.size(), held.size() + 1);
-                    EXPECT_NE(next.back().find("следващ|"), std::string::npos) << next.back();
-                    next.pop_back();
-                    EXPECT_EQ(next, held);
-                    EXPECT_EQ(CheckInvariants(db), String());
-                    if (keyed) EXPECT_EQ(CheckPrimaryIndex(db, px), String());
-                    EXPECT_EQ(CheckMemoClaims(mb), String());
-                }
+        EveryWriteOf(s);
+    }
+}
+
+// A power cut may land some pages of a write over several pages and not the others: a change to a
+// block of 16 KB leaves every record as it was before or after, none blank, twice or missing.
+TEST(InterruptedChanges, EveryWriteOfAChangeToLargeBlocks)
+{
+    SKIP_WITHOUT_SAMPLES();
+    for (const Scenario& s : kLargeBlockScenarios) {
+        SCOPED_TRACE(s.what);
+        EveryWriteOf(s);
     }
 }
 
