@@ -219,7 +219,11 @@ const Scenario kScenarios[] = {
 // block's writes cover five pages of the file).
 void County(const String& folder)
 {
-    for (const char* name : {"County.DB", "County.PX"}) QFile::copy(SamplePath(String::fromUtf8(name)), folder + u'/' + name);
+    for (const char* name : {"County.DB", "County.PX"}) {
+        const String copy = folder + u'/' + name;
+        QFile::copy(SamplePath(String::fromUtf8(name)), copy);
+        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);  // the samples are read-only
+    }
 }
 
 void Rename(TTable& t, int recNo, const String& name)
@@ -384,6 +388,81 @@ TEST(InterruptedChanges, EveryWriteOfAChangeToLargeBlocks)
     for (const Scenario& s : kLargeBlockScenarios) {
         SCOPED_TRACE(s.what);
         EveryWriteOf(s);
+    }
+}
+
+// A step that a stop left half written in a 16 KB block, with its rollback file beside the table.
+// A table that another program changed since is not given the old bytes back; a read-only one is
+// not opened until it can be put right.
+TEST(InterruptedChanges, AStepLeftHalfWrittenIsPlayedBackOnlyWhereItStillFits)
+{
+    SKIP_WITHOUT_SAMPLES();
+    struct Case {
+        const char* what;
+        bool readOnly;          // the table file is made read-only before it is opened again
+        qsizetype otherWrites;  // > 0: another program then writes a byte there
+    };
+    // Block 1 starts at 2048: the fourth record's name, which the delete of the second moves up.
+    const qsizetype fourthName = 2048 + 6 + 3 * 36 + 4;
+    const Case cases[] = {
+        {"played back", false, 0},
+        {"the table changed by another program since", false, fourthName},
+        {"the table file read-only", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder made, f;
+        County(made.Path());
+        const Records before = Rows(made.Path(), u"County.DB"_qs);
+        const String db = f.File(u"County.DB"_qs), rollback = db + u".rollback"_qs;
+        auto firstBlock = [](const String& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) && file.seek(2048) ? file.read(16384) : QByteArray();
+        };
+        // The first call of the delete whose stop leaves the block half written, with its old
+        // bytes kept.
+        for (int at = 1; QFileInfo(rollback).size() == 0 || firstBlock(db) == firstBlock(made.File(u"County.DB"_qs)); ++at) {
+            ASSERT_LT(at, 50) << "no stop leaves a block half written";
+            for (const String& name : QDir(f.Path()).entryList(QDir::Files)) QFile::remove(f.File(name));
+            f.CopyFrom(made);
+            WriteFaults stop(WriteFaults::Tear, at, 2);
+            TTable t;
+            Open(t, f.Path(), u"County.DB"_qs);
+            EXPECT_THROW(Delete(t, 2), EDatabaseError);
+        }
+        if (c.otherWrites) {
+            QFile file(db);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(c.otherWrites) && file.putChar('\x7F'));
+        }
+        if (c.readOnly) {
+            QFile(db).setPermissions(QFile::ReadOwner);
+            if (QFile(db).open(QIODevice::ReadWrite)) {
+                QFile(db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+                std::cout << "[  SKIPPED ] " << c.what << ": this user writes to read-only files" << std::endl;
+                continue;
+            }
+            TTable t;
+            t.SetDatabaseName(f.Path());
+            t.SetTableName(u"County.DB"_qs);
+            try {
+                t.Open();
+                ADD_FAILURE() << "opened with a change left half written";
+            } catch (const EDatabaseError& e) {
+                EXPECT_TRUE(e.Message().contains(u"последната промяна в таблицата е прекъсната"_qs)) << e.what();
+            }
+            EXPECT_GT(QFileInfo(rollback).size(), 0);
+            QFile(db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+        const Records held = Rows(f.Path(), u"County.DB"_qs);
+        EXPECT_EQ(QFileInfo(rollback).size(), 0);
+        if (c.otherWrites) {
+            QFile file(db);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly) && file.seek(c.otherWrites));
+            char byte = 0;
+            EXPECT_TRUE(file.getChar(&byte) && byte == '\x7F') << "the old bytes were written over another program's change";
+        } else {
+            EXPECT_EQ(held, before);
+        }
     }
 }
 
