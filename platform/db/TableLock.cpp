@@ -22,7 +22,7 @@ int SetLock(int fd, short type, off_t start, off_t length)
     return 0;
 }
 
-// Another open file description holds the waiting mark.
+// Another open file description holds the waiting mark (a writer's or a reader's).
 bool OtherWaits(int fd)
 {
     struct flock fl {};
@@ -42,12 +42,12 @@ int LockTable(int fd, short type, std::chrono::milliseconds wait)
     for (;;) {
         if (waiting || !OtherWaits(fd)) {
             const int error = SetLock(fd, type, 0, kWaitingMark);
-            if (error == 0 || error != EAGAIN) {
+            if (error != EAGAIN) {  // taken, or a failure other than another lock
                 if (waiting) SetLock(fd, F_UNLCK, kWaitingMark, 1);
                 return error;
             }
         }
-        if (!waiting) waiting = SetLock(fd, F_WRLCK, kWaitingMark, 1) == 0;
+        if (!waiting) waiting = SetLock(fd, type, kWaitingMark, 1) == 0;  // readers may wait side by side
         if (std::chrono::steady_clock::now() >= deadline) {
             if (waiting) SetLock(fd, F_UNLCK, kWaitingMark, 1);
             return ETIMEDOUT;

@@ -4,8 +4,8 @@
 // processes do), exclusive to change the table, shared to read it.
 //
 // Taking it is fair: a copy that finds the table locked announces that it waits by locking a
-// second byte, far beyond any table's end, and a copy about to take the table lock gives way
-// while another one waits. The copy that has just made a change therefore cannot take the lock
+// second byte, far beyond any table's end (as the table lock it waits for: exclusive to change,
+// shared to read), and a copy about to take the table lock gives way while another one waits. The copy that has just made a change therefore cannot take the lock
 // again and again ahead of the one waiting: that one gets its turn after the change under way.
 #include <chrono>
 

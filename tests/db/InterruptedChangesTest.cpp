@@ -438,7 +438,7 @@ TEST(InterruptedChanges, AStepLeftHalfWrittenIsPlayedBackOnlyWhereItStillFits)
             QFile(db).setPermissions(QFile::ReadOwner);
             if (QFile(db).open(QIODevice::ReadWrite)) {
                 QFile(db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-                std::cout << "[  SKIPPED ] " << c.what << ": this user writes to read-only files" << std::endl;
+                std::cout << "Left out, " << c.what << ": this user writes to read-only files" << std::endl;
                 continue;
             }
             TTable t;
