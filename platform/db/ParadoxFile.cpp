@@ -2,6 +2,8 @@
 
 #include "FileWrites.h"
 #include "PrimaryIndex.h"
+#include "Rollback.h"
+#include "TableLock.h"
 
 #include "rtl/AtomicFile.h"
 
@@ -17,7 +19,6 @@
 #include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace db {
@@ -299,7 +300,17 @@ std::unique_ptr<ParadoxFile> ParadoxFile::Open(const String& dbPath, const Strin
     if (t->fd_ < 0) t->fd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (t->fd_ < 0) t->Fail(u"не може да бъде отворена (%1): %2."_qs.arg(dbPath, String::fromLocal8Bit(strerror(errno))));
     t->forcedCodePage_ = codePage;
+    t->rollback_.SetTable(dbPath);
     t->TakeFileLock(F_RDLCK);  // a change another writer is making is read whole or not at all
+    if (t->rollback_.Pending()) {
+        // A change was cut short in a step that must go back before the table is read.
+        t->ReleaseFileLock();
+        if (!t->writable_)
+            t->Fail(u"не може да бъде отворена: последната промяна в нея е прекъсната и не може да бъде върната, "
+                    u"защото файлът е само за четене. Разрешете промени във файла и отворете таблицата отново."_qs);
+        t->TakeFileLock(F_WRLCK);
+        t->PlayBackInterruptedStep();
+    }
     t->data_ = t->ReadWholeFile(t->statSize_, t->statMtime_);
     t->ReleaseFileLock();
     t->ParseImage();
@@ -585,6 +596,7 @@ void ParadoxFile::Lock()
     TakeFileLock(F_WRLCK);
     lockDepth_ = 1;
     try {
+        PlayBackInterruptedStep();
         RereadIfChanged();
     } catch (...) {
         Unlock();
@@ -597,31 +609,29 @@ void ParadoxFile::Unlock()
     if (--lockDepth_ == 0) ReleaseFileLock();
 }
 
-// Locks the whole .DB for this object's open file description: F_WRLCK to change it, F_RDLCK to
-// read it. Waits a few seconds at most for another writer's change.
+// Locks the .DB for this object's open file description (TableLock.h): F_WRLCK to change it,
+// F_RDLCK to read it. Waits a few seconds at most, counted from the first attempt, for another
+// writer's change; a copy that waits gets its turn before the other copy's next change.
 void ParadoxFile::TakeFileLock(short type) const
 {
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    const auto deadline = std::chrono::steady_clock::now() + lockWait;
-    while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
-        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
-            Fail(u"не може да бъде заключена: %1."_qs.arg(String::fromLocal8Bit(strerror(errno))));
-        if (std::chrono::steady_clock::now() >= deadline)
-            Fail(u"се променя от друг потребител вече %1 секунди%2. Опитайте отново след малко."_qs
-                     .arg(double(lockWait.count()) / 1000)
-                     .arg(type == F_WRLCK ? u"; промяната ви не е записана"_qs : String()));
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const int error = LockTable(fd_, type, lockWait);
+    if (error == ETIMEDOUT)
+        Fail(u"се променя от друг потребител вече %1 секунди%2. Опитайте отново след малко."_qs
+                 .arg(double(lockWait.count()) / 1000)
+                 .arg(type == F_WRLCK ? u"; промяната ви не е записана"_qs : String()));
+    if (error) Fail(u"не може да бъде заключена: %1."_qs.arg(String::fromLocal8Bit(strerror(error))));
 }
 
-void ParadoxFile::ReleaseFileLock() const
+void ParadoxFile::ReleaseFileLock() const { UnlockTable(fd_); }
+
+// Under the change lock: a step of a change that a stop cut short goes back (Rollback.h).
+void ParadoxFile::PlayBackInterruptedStep()
 {
-    struct flock fl {};
-    fl.l_type = F_UNLCK;
-    fl.l_whence = SEEK_SET;
-    ::fcntl(fd_, F_OFD_SETLK, &fl);
+    bool played = false;
+    const int error = rollback_.PlayBack(fd_, played);
+    rollback_.Close();
+    if (error) FailWrite(error, false);
+    if (played) statSize_ = -1;  // what this object holds is not the file any more
 }
 
 // Under the lock: takes in what another writer changed since this object last read the files.
@@ -965,8 +975,10 @@ void ParadoxFile::Dirty(qsizetype offset, qsizetype length)
 //  - a block in neither the chain nor the free list is free: the next change puts it into the
 //    list; a file longer than its header says is cut at the next change.
 // A write of the .DB never crosses a block, and a block of 1 or 2 KB (as the program's tables
-// have) lies inside one 4 KB page of the file, which a killed process writes whole or not at
-// all; a larger block can be left half written.
+// have) lies inside one 4 KB page of the file, which a killed process or a power cut writes whole
+// or not at all. A step with a write over more than one page (a block of 4 KB or more) keeps the
+// bytes it replaces in a rollback file first, which the next opening or change plays back when
+// the step was cut short (Rollback.h).
 // When a change fails anywhere (a write, or a check on the way), memory goes back to the state
 // before it, step by step from the last, and each step's old bytes are written back before the
 // step before it is undone: file and memory hold what they held before the change, so that the
@@ -1008,12 +1020,17 @@ ParadoxFile::Step ParadoxFile::Snapshot(const std::vector<std::pair<qsizetype, q
 
 int ParadoxFile::WriteStep(const Step& step)
 {
-    int error = step.size < statSize_ ? ResizeFile(fd_, step.size) : 0;
+    bool played = false;
+    // A step that failed before its rollback file was emptied goes back before the next one.
+    int error = rollback_.Holding() ? rollback_.PlayBack(fd_, played) : 0;
+    if (!error) error = rollback_.Keep(fd_, step.writes);
+    if (!error && step.size < statSize_) error = ResizeFile(fd_, step.size);
     for (const auto& [off, bytes] : step.writes) {
         if (error) break;
         error = WriteAt(fd_, bytes.constData(), bytes.size(), off);
     }
     if (!error) error = SyncFile(fd_);
+    if (!error) error = rollback_.Release();
     RememberStat();
     return error;
 }
@@ -1075,8 +1092,10 @@ void ParadoxFile::Change(const std::function<void()>& body)
         }
     } catch (...) {
         Rollback(saved);
+        rollback_.Close();
         throw;
     }
+    rollback_.Close();
     undo_.clear();
     steps_.clear();
 }

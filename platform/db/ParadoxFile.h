@@ -3,6 +3,7 @@
 // value encodings and in-place changes. Everything that can go wrong with a file ends in
 // EDatabaseError; nothing here trusts a number read from a file before checking it.
 #include "CodePage.h"
+#include "Rollback.h"
 #include "rtl/Exception.h"
 
 #include <QByteArray>
@@ -173,6 +174,7 @@ private:
     void Unlock();
     void TakeFileLock(short type) const;
     void ReleaseFileLock() const;
+    void PlayBackInterruptedStep();
     QByteArray ReadWholeFile(int64_t& size, int64_t& mtime) const;
     void ParseImage();
     void RememberStat();
@@ -206,6 +208,7 @@ private:
     qsizetype grownFrom_ = 0;     // where the image grew in the change under way
     bool counterMoved_ = false;
     std::vector<Step> repair_;  // old bytes that a failed change could not write back yet
+    RollbackFile rollback_;     // the old bytes of a step with writes over more than one page
     int64_t statSize_ = 0, statMtime_ = 0;  // of the file as last read or written
     char counterOnDisk_ = 0;                 // its change counter then
     int forcedCodePage_ = 0;

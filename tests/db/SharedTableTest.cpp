@@ -4,12 +4,16 @@
 #include "TestSupport.h"
 
 #include "Catalogues.h"
+#include "db/FileWrites.h"
 #include "rtl/SysUtils.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -462,6 +466,109 @@ TEST_F(Tables, AChangeOrAReadWaitsForAnotherWriterAndGivesUpClearly)
     reader.Open();
     reader.Last();
     EXPECT_EQ(reader.FieldByName(u"Фирма"_qs)->AsString(), u"Алфа"_qs);
+}
+
+// Another copy of the program in a process of its own that edits the first customer without
+// pause, on a slow disk: every write and sync of its changes takes 30 ms, so that it holds the
+// table's lock nearly all the time. It counts its stored changes where this process sees them.
+class BusyCopy {
+public:
+    explicit BusyCopy(const String& folder)
+    {
+        stored_ = static_cast<std::atomic<int>*>(
+            ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        if (stored_ == MAP_FAILED || ::pipe(ready_) != 0 || ::pipe(stop_) != 0) throw std::runtime_error("pipe");
+        new (stored_) std::atomic<int>(0);
+        child_ = ::fork();
+        if (child_ < 0) throw std::runtime_error("fork");
+        if (child_ == 0) ::_exit(Run(folder));
+        char started = 0;  // its first change is stored
+        if (::read(ready_[0], &started, 1) != 1) throw std::runtime_error("the other copy did not start");
+    }
+    ~BusyCopy()
+    {
+        Stop();
+        for (int fd : {ready_[0], ready_[1], stop_[0], stop_[1]}) ::close(fd);
+        ::munmap(stored_, sizeof(std::atomic<int>));
+    }
+    int Stored() const { return stored_->load(); }
+    // Ends its run; true when every change it tried was stored.
+    bool Stop()
+    {
+        if (!child_) return stoppedClean_;
+        int status = 0;
+        stoppedClean_ = ::write(stop_[1], "s", 1) == 1 && ::waitpid(child_, &status, 0) == child_ && WIFEXITED(status) &&
+                        WEXITSTATUS(status) == 0;
+        child_ = 0;
+        return stoppedClean_;
+    }
+
+private:
+    int Run(const String& folder)
+    {
+        db::SetWriteHook([](db::FileOp, int, qsizetype, qsizetype) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            return db::WriteVerdict{};
+        });
+        try {
+            TTable t;
+            t.SetDatabaseName(folder);
+            t.SetTableName(u"customer.db"_qs);
+            t.Open();
+            struct pollfd told{stop_[0], POLLIN, 0};
+            for (int change = 1; change <= 2000 && ::poll(&told, 1, 0) == 0; ++change) {
+                t.SetRecNo(1);
+                t.Edit();
+                t.FieldByName(u"Фирма"_qs)->SetText(u"Бета %1"_qs.arg(change));
+                t.Post();
+                stored_->store(change);
+                if (change == 1 && ::write(ready_[1], "r", 1) != 1) return 2;
+            }
+            return 0;
+        } catch (...) {
+            return 1;  // a change of its own was refused
+        }
+    }
+
+    std::atomic<int>* stored_ = nullptr;
+    int ready_[2] = {-1, -1}, stop_[2] = {-1, -1};
+    pid_t child_ = 0;
+    bool stoppedClean_ = false;
+};
+
+// While the busy copy changes one customer, this copy changes another three times. Each of those
+// changes gets its turn after the other copy's change under way, far within the five seconds that
+// its wait is bounded by, counted from its first attempt; every change of both is stored.
+TEST_F(Tables, AWaitingCopyGetsItsTurnBetweenTheOtherCopysChanges)
+{
+    BusyCopy other(Folder());
+    TTable t;
+    t.SetDatabaseName(Folder());
+    t.SetTableName(u"customer.db"_qs);
+    t.Open();
+    for (int change = 1; change <= 3; ++change) {
+        SCOPED_TRACE(change);
+        const int otherBefore = other.Stored();
+        const auto firstAttempt = std::chrono::steady_clock::now();
+        try {
+            t.SetRecNo(2);
+            t.Edit();
+            t.FieldByName(u"Фирма"_qs)->SetText(u"Алфа %1"_qs.arg(change));
+            t.Post();
+        } catch (const EDatabaseError& e) {
+            ADD_FAILURE() << "no turn: " << e.what();
+            t.Cancel();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - firstAttempt, std::chrono::seconds(5));
+        // Its change under way, and the next one at most when it took the lock between this
+        // copy's reading of the record and its post.
+        EXPECT_LE(other.Stored() - otherBefore, 2);
+    }
+    EXPECT_TRUE(other.Stop()) << "the other copy had a change refused";
+    const QStringList firms = Column(u"customer.db"_qs, u"Фирма"_qs);
+    EXPECT_EQ(firms.at(0), u"Бета %1"_qs.arg(other.Stored()));
+    EXPECT_EQ(firms.at(1), u"Алфа 3"_qs);
+    EXPECT_EQ(Invariants(u"customer"_qs), String());
 }
 
 INSTANTIATE_TEST_SUITE_P(, SharedTable, ::testing::Values(false, true),
