@@ -117,7 +117,7 @@ TEST_P(UsersLocale, TheRoadGivesTheSameNumbersWithThePoint)
     user::Activate(Form4);
     user::ClickCell(Form4->DBGrid1, price, 3);
     user::Type(u"12,50"_s);
-    run.dialogs.expectError(u"'12,50'"_s).containing();
+    run.dialogs.expectError(u"„12,50“"_s).containing();
     user::Press(Qt::Key_Return);
     run.dialogs.verifyAllShown();
     EXPECT_TRUE(Form4->DBGrid1->Editing());
