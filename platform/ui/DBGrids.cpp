@@ -104,6 +104,12 @@ private:
 
 namespace {
 
+// Whether the keyboard is still within the cell editor's window.
+bool InEditorsWindow(const QWidget* focus, const QWidget* editor)
+{
+    return focus && focus->window() == editor->window();
+}
+
 // Tab goes to the next column, Shift+Tab to the one before.
 int TabDirection(const QKeyEvent* key)
 {
@@ -166,6 +172,11 @@ protected:
         // A click in the grid takes the focus to the grid first: the grid decides what the click
         // does with the editor.
         if (edit && event->type() == QEvent::FocusOut && QApplication::focusWidget() == parent())
+            return false;
+        // The keyboard going to another window (a message box, such as the one refusing the
+        // value being stored, or another program) neither stores nor closes the editor: the
+        // editor has it back, with its text, when its window is active again.
+        if (edit && event->type() == QEvent::FocusOut && !InEditorsWindow(QApplication::focusWidget(), edit))
             return false;
         if (!edit || event->type() != QEvent::KeyPress)
             return QStyledItemDelegate::eventFilter(object, event);

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
+
+#include <memory>
 
 namespace {
 
@@ -30,6 +35,36 @@ std::string Describe(ScriptedDialogs::Kind kind, const String& text, unsigned fl
         s += " (flags " + std::to_string(flags) + ")";
     return s;
 }
+
+// While a dialog is open, a window of its own has the keyboard, as a real modal box has: the
+// window that was active loses the focus, and has it back when the dialog closes.
+class OpenDialogWindow {
+public:
+    OpenDialogWindow()
+    {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return;
+        previous_ = QApplication::activeWindow();
+        window_ = std::make_unique<QWidget>();
+        auto* keys = new QLineEdit(window_.get());
+        window_->show();
+        QApplication::setActiveWindow(window_.get());
+        keys->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    ~OpenDialogWindow()
+    {
+        if (!window_)
+            return;
+        window_->hide();
+        QApplication::setActiveWindow(previous_);
+    }
+    OpenDialogWindow(const OpenDialogWindow&) = delete;
+    OpenDialogWindow& operator=(const OpenDialogWindow&) = delete;
+
+private:
+    QPointer<QWidget> previous_;
+    std::unique_ptr<QWidget> window_;
+};
 
 }  // namespace
 
@@ -169,6 +204,7 @@ ScriptedDialogs::Expectation* ScriptedDialogs::Take(Kind kind, const String& cap
         EXPECT_EQ(caption.toStdString(), e->expectedCaption_.toStdString())
             << "caption of " << Describe(kind, text, flags);
     }
+    const OpenDialogWindow open;
     if (e->whileOpen_)
         e->whileOpen_();
     return e;

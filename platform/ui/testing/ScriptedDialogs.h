@@ -2,7 +2,8 @@
 // The dialog service of the tests: a queue of the dialogs a test expects, in order, each with
 // its answer. A dialog that was not expected fails the test with its text and is answered at
 // once (Cancel where there is one), so nothing ever blocks; expectations left over when the
-// service goes fail the test too.
+// service goes fail the test too. While a dialog is open, a window of its own holds the
+// keyboard, as a real modal box does.
 #include "ui/Dialogs.h"
 
 #include <deque>

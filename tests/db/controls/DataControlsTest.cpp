@@ -236,18 +236,19 @@ TEST_F(GridTyping, RefusedValueKeepsTheEditorAndLosesNothing)
     const String before = OnDisk(u"stock.db"_qs, 1, u"Продажна цена"_qs);
     user::ClickCell(grid, price, 0);
     user::Type(u"12,50"_qs);  // the process's separator is "."
-    for (int i = 0; i < 4; ++i)  // each way on refuses the value
-        dialogs.expectError(u"„12,50“"_qs).containing();
+    // Each way on refuses the value with one box: the box takes the keyboard from the cell
+    // editor while it is open, which must not store the cell again.
     for (const auto& goOn : std::vector<std::function<void()>>{[] { user::Press(Qt::Key_Return); },
                                                                [] { user::Press(Qt::Key_Tab); },
                                                                [] { user::Press(Qt::Key_Down); },
                                                                [this] { user::ClickCell(grid, 0, 1); }}) {
+        dialogs.expectError(u"„12,50“"_qs).containing();
         goOn();
+        dialogs.verifyAllShown();
         EXPECT_TRUE(grid->Editing());
         EXPECT_EQ(grid->CurrentRow(), 0);
         EXPECT_EQ(user::FocusWidget()->property("text").toString(), u"12,50"_qs);
     }
-    dialogs.verifyAllShown();
     EXPECT_EQ(OnDisk(u"stock.db"_qs, 1, u"Продажна цена"_qs), before);
 }
 
