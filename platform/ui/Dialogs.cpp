@@ -80,7 +80,17 @@ QDialogButtonBox::StandardButton ShowMessageBox(QMessageBox::Icon icon, const St
     // The text's room: all it needs, within what the screen leaves beside the box's other parts.
     QScreen* screen = box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-    const QSize need = label->sizeHint();
+    // As in the system's own boxes, a line wider than five eighths of the screen wraps at its
+    // blanks; what still does not fit (a longer word, a text taller than the screen) scrolls.
+    const int wrapWidth = area.width() * 5 / 8;
+    QSize need = label->sizeHint();
+    if (need.width() > wrapWidth) {
+        label->setWordWrap(true);
+        const int width = std::max(wrapWidth, label->minimumSizeHint().width());
+        need = QSize(width, label->heightForWidth(width));
+        if (width <= wrapWidth)  // nothing to scroll sideways
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     scroll->setMinimumSize(need);  // so that the box's size less the text's is what the rest takes
     const QSize chrome = box.sizeHint() - need;
     const int maxWidth = area.width() - chrome.width() - WindowFrameAllowance.width();

@@ -7,7 +7,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTimer>
 
@@ -87,6 +89,26 @@ TEST_F(DialogsTest, EveryMessageBoxFitsTheScreenWithItsButtonsOnIt)
         ShowMessage(text);
         EXPECT_TRUE(seen);
     }
+}
+
+TEST_F(DialogsTest, ALongSentenceWrapsInsteadOfScrolling)
+{
+    const String sentence = u"Номерът вече е издаден от друго копие на програмата: броячът \"Фактура №\" на "
+                            u"собствената фирма вече е 0000000002. Нищо не е отпечатано, съхранено или записано. "
+                            u"Съставете документа отново с \"Към фактурата\"."_qs;
+    bool seen = false;
+    WhenShown([&](QWidget* box) {
+        seen = true;
+        EXPECT_LE(box->width(), Available().width() * 3 / 4);
+        auto* label = box->findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), sentence);
+        EXPECT_TRUE(label->wordWrap());
+        for (auto* bar : box->findChildren<QScrollBar*>()) EXPECT_FALSE(bar->isVisible()) << bar->orientation();
+        ClickButton(box, QDialogButtonBox::Ok);
+    });
+    ShowMessage(sentence);
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(DialogsTest, BoxesAreOwnedByTheActiveFormAndCentredOverIt)
