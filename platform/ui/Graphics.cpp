@@ -226,17 +226,23 @@ void TCanvas::LineTo(int x, int y)
 
 void TCanvas::Draw(int x, int y, TGraphic* graphic)
 {
-    if (graphic && !graphic->Empty())
-        Painter().drawImage(x, y, graphic->DrawnImage());
+    if (!graphic || graphic->Empty())
+        return;
+    const QImage& image = graphic->DrawnImage();
+    PaintImage(QRect(QPoint(x, y), image.size()), image);
 }
 
 void TCanvas::StretchDraw(const TRect& r, TGraphic* graphic)
 {
     if (!graphic || graphic->Empty())
         return;
-    QPainter& p = Painter();
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), graphic->DrawnImage());
+    Painter().setRenderHint(QPainter::SmoothPixmapTransform, false);
+    PaintImage(QRect(r.Left, r.Top, r.Width(), r.Height()), graphic->DrawnImage());
+}
+
+void TCanvas::PaintImage(const QRect& target, const QImage& image)
+{
+    Painter().drawImage(target, image);
 }
 
 void TCanvas::Lock()

@@ -10,6 +10,7 @@ class QFont;
 class QImage;
 class QPainter;
 class QPaintDevice;
+class QRect;
 
 // ---- fonts ---------------------------------------------------------------------------------
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
@@ -124,6 +125,8 @@ public:
 
 protected:
     virtual QPaintDevice* Device() = 0;
+    // Puts a picture's pixels into the target rectangle; a surface may store them its own way.
+    virtual void PaintImage(const QRect& target, const QImage& image);
 
 private:
     TFont font_;

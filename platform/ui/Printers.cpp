@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinter>
@@ -19,19 +21,56 @@
 
 #include <cmath>
 
+namespace {
+
+// Whether every pixel of the picture is a shade of grey; only the formats Qt's PDF engine stores
+// as they are are looked at.
+bool IsGrey(const QImage& image)
+{
+    const QImage::Format format = image.format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* pixel = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (const QRgb* end = pixel + image.width(); pixel != end; ++pixel)
+            if (qRed(*pixel) != qGreen(*pixel) || qGreen(*pixel) != qBlue(*pixel))
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 class TPrinter::PrinterCanvas : public TCanvas {
 public:
     explicit PrinterCanvas(TPrinter* printer) : printer_(printer) {}
 
 protected:
-    QPaintDevice* Device() override
+    QPaintDevice* Device() override { return Target(); }
+
+    // Qt's PDF engine stores a picture with three bytes a pixel, compressed, in colour and with
+    // one in grey; a grey picture (a printed document page) goes in grey, pixel for pixel the
+    // same at a third of the work. Other drawing keeps the colour mode the print was given.
+    void PaintImage(const QRect& target, const QImage& image) override
+    {
+        QPrintEngine* engine = Target()->printEngine();
+        const bool greyForThis = Painter().paintEngine()->type() == QPaintEngine::Pdf
+            && engine->property(QPrintEngine::PPK_ColorMode).toInt() == QPrinter::Color && IsGrey(image);
+        if (greyForThis)
+            engine->setProperty(QPrintEngine::PPK_ColorMode, QPrinter::GrayScale);
+        TCanvas::PaintImage(target, image);
+        if (greyForThis)
+            engine->setProperty(QPrintEngine::PPK_ColorMode, QPrinter::Color);
+    }
+
+private:
+    QPrinter* Target() const
     {
         if (!printer_->printing_)
             throw EPrinter(u"Printer is not currently printing"_qs);
         return printer_->job_ ? printer_->job_.get() : printer_->printer_.get();
     }
 
-private:
     TPrinter* printer_;
 };
 

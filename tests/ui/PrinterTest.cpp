@@ -69,6 +69,51 @@ TEST_F(PrinterTest, PrintsABitmapStretchedOntoAPdfPageWithoutLoss)
     EXPECT_NEAR(placed.bottom(), 7016, 0.5);
 }
 
+// A grey picture (a printed document page) is stored in grey, one byte a pixel; a coloured one
+// drawn after it on the same page keeps its colours; a print the user asked in grey stays grey.
+TEST_F(PrinterTest, AGreyPictureIsStoredInGreyPixelForPixel)
+{
+    QImage grey(300, 200, QImage::Format_RGB32);
+    grey.fill(Qt::white);
+    for (int y = 20; y < 180; ++y)
+        for (int x = 10; x < 290; ++x)
+            grey.setPixel(x, y, (x + y) % 5 ? qRgb(255, 255, 255) : qRgb(x % 256, x % 256, x % 256));
+    TBitmap greyPage;
+    greyPage.SetImage(grey);
+    greyPage.SetPixelFormat(pf8bit);
+    TBitmap colourPage;
+    colourPage.SetImage(ManyColours(120, 80));
+
+    QTemporaryDir dir;
+    TPrinter* printer = Printer();
+    const auto print = [&](const QString& name, QPrinter::ColorMode mode) {
+        const String pdf = dir.filePath(name);
+        printer->SetOutputFileName(pdf);
+        printer->QtPrinter().setColorMode(mode);
+        printer->BeginDoc();
+        printer->Canvas()->StretchDraw({0, 0, 2400, 1600}, &greyPage);
+        printer->Canvas()->Draw(0, 2000, &colourPage);
+        printer->EndDoc();
+        printer->SetOutputFileName(String());
+        const std::vector<PdfPage> pages = ReadPdfPages(pdf);
+        return pages.size() == 1 ? pages[0].pictures : std::vector<PdfPicture>();
+    };
+
+    const std::vector<PdfPicture> inColour = print(u"colour.pdf"_qs, QPrinter::Color);
+    ASSERT_EQ(inColour.size(), 2u);
+    EXPECT_EQ(inColour[0].colourSpace, "DeviceGray");
+    EXPECT_EQ(inColour[0].filter, "FlateDecode");
+    EXPECT_TRUE(inColour[0].image == greyPage.DrawnImage()) << "every pixel as drawn";
+    EXPECT_NEAR(inColour[0].placedAt(600).right(), 2400, 0.5);
+    EXPECT_EQ(inColour[1].colourSpace, "DeviceRGB");
+    EXPECT_TRUE(inColour[1].image == colourPage.DrawnImage()) << "the colours stay after a grey picture";
+    EXPECT_NEAR(inColour[1].placedAt(600).bottom(), 2080, 0.5);
+
+    const std::vector<PdfPicture> inGrey = print(u"grey.pdf"_qs, QPrinter::GrayScale);
+    ASSERT_EQ(inGrey.size(), 2u);
+    EXPECT_EQ(inGrey[1].colourSpace, "DeviceGray") << "the user's grey print stays grey";
+}
+
 // With no printer installed the printer object is still there and prints to a PDF file, which
 // the print dialog offers.
 TEST_F(PrinterTest, WithoutAPrinterTheDialogsPdfFileIsPrinted)

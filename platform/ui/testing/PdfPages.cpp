@@ -121,6 +121,7 @@ std::vector<PdfPicture> Pictures(const QMap<int, PdfObject>& objects, const QByt
             const int number = Reference(Value(resources, name.constData()));
             PdfPicture picture;
             picture.image = Pixels(objects.value(number), picture.filter);
+            picture.colourSpace = Value(objects.value(number).dictionary, "ColorSpace").mid(1);
             const QRectF square = ctm.mapRect(QRectF(0, 0, 1, 1));
             picture.placed = QRectF(square.left(), pageHeight - square.bottom(), square.width(), square.height());
             pictures.push_back(picture);

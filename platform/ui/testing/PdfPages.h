@@ -13,6 +13,7 @@
 struct PdfPicture {
     QImage image;       // the stored pixels
     QByteArray filter;  // how they are stored: "FlateDecode" (lossless) or "DCTDecode" (JPEG)
+    QByteArray colourSpace;  // "DeviceRGB" (three bytes a pixel) or "DeviceGray" (one)
     QRectF placed;      // in points from the page's top left corner
     // The placed rectangle in the device pixels of a printer of this resolution.
     QRectF placedAt(int dotsPerInch) const;
