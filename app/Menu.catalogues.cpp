@@ -3,12 +3,12 @@
 #include "Menu.h"
 #include "Unit4.h"
 
-namespace {
-
 String DBFolder()
 {
     return AppDir + u"\\DB\\"_s;
 }
+
+namespace {
 
 // Steps 4, 5 and 7: the table of the DB folder; a file that cannot be opened ends the
 // button here, with the table closed and the editor not shown.

@@ -5,6 +5,8 @@
 // The working directory, taken once before any form exists; prefix of the DB folder and of the
 // saved "mem.txt".
 extern String AppDir;
+// The DB folder: AppDir + "\DB\", where the catalogue tables are.
+String DBFolder();
 // Set by "Към фактурата" at the start of every build; read by "Отпечатай и съхрани".
 extern bool DocumentBuilt;
 

@@ -16,10 +16,19 @@ std::map<std::pair<int, String>, String> known;
 // The own firms' table of the DB folder, a table object of its own, on the given record.
 void OpenFirm(TTable& firms, int firmRecNo)
 {
-    firms.SetDatabaseName(AppDir + u"\\DB\\"_s);
+    firms.SetDatabaseName(DBFolder());
     firms.SetTableName(u"Firm.db"_s);
     firms.Open();
     firms.SetRecNo(firmRecNo);
+}
+
+// The refusal of a print whose number another copy has issued meanwhile.
+[[noreturn]] void RefuseNumberIssuedElsewhere(const String& counterField, const String& counterText)
+{
+    throw Exception(Format(
+        u"Номерът вече е издаден от друго копие на програмата: броячът \"%s\" на собствената фирма вече е %s. "
+        u"Нищо не е отпечатано, съхранено или записано. Съставете документа отново с \"Към фактурата\"."_s,
+        {counterField, counterText}));
 }
 
 }  // namespace
@@ -62,14 +71,6 @@ std::optional<String> KnownCounter(int firmRecNo, const String& counterField)
 void ForgetCounters()
 {
     known.clear();
-}
-
-void RefuseNumberIssuedElsewhere(const String& counterField, const String& counterText)
-{
-    throw Exception(Format(
-        u"Номерът вече е издаден от друго копие на програмата: броячът \"%s\" на собствената фирма вече е %s. "
-        u"Нищо не е отпечатано, съхранено или записано. Съставете документа отново с \"Към фактурата\"."_s,
-        {counterField, counterText}));
 }
 
 NumberClaim ClaimNumber(int firmRecNo, const String& counterField, const String& number)

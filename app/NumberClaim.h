@@ -25,9 +25,6 @@ std::optional<String> KnownCounter(int firmRecNo, const String& counterField);
 // Forgets every counter (a new run).
 void ForgetCounters();
 
-// The refusal of a print whose number another copy has issued meanwhile.
-[[noreturn]] void RefuseNumberIssuedElsewhere(const String& counterField, const String& counterText);
-
 class NumberClaim {
 public:
     NumberClaim() = default;

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <cups/cups.h>
@@ -211,13 +212,8 @@ void TPrinter::EndDoc()
     canvas_->Release();
     printing_ = false;
     if (job_) {
-        try {
-            SubmitJob();
-        } catch (...) {
-            DropJob();
-            throw;
-        }
-        DropJob();
+        const auto dropJob = qScopeGuard([this] { DropJob(); });
+        SubmitJob();
     }
     ++documents_;
 }
