@@ -1,5 +1,7 @@
 #include "Setup.h"
 
+#include "../InstallPaths.h"
+
 #include "rtl/AtomicFile.h"
 #include "rtl/Files.h"
 #include "ui/Ui.h"
@@ -13,7 +15,7 @@ namespace installer {
 
 namespace {
 
-const String kInstallFolder = u"C:\\Program Files\\Tallora 2007"_s;
+const String kProgramFolder = String::fromUtf16(kInstallFolder);
 // What the program cannot start without: its file and the four catalogue tables.
 const String kNeededFiles[] = {u"Tallora2007.exe"_s, u"DB\\Firm.db"_s, u"DB\\Details.db"_s, u"DB\\customer.db"_s,
                                u"DB\\stock.db"_s};
@@ -66,14 +68,14 @@ int RunSetup()
     Application->Initialize();
     QStringList missing;
     for (const String& file : kNeededFiles)
-        if (!FileExists(kInstallFolder + u"\\"_s + file))
-            missing << ToNativePath(kInstallFolder) + u"/"_s + QString(file).replace(u'\\', u'/');
+        if (!FileExists(kProgramFolder + u"\\"_s + file))
+            missing << ToNativePath(kProgramFolder) + u"/"_s + QString(file).replace(u'\\', u'/');
     if (!missing.isEmpty())
         return Fail(u"Програмата не е инсталирана: липсва %1.\n"
                     u"Стартирайте първо Install.exe от инсталационния носител и изберете „Съгласен съм“."_s.arg(
                         missing.join(u", "_s)));
-    const QString installFolder = ToNativePath(kInstallFolder);
-    const QString program = ToNativePath(kInstallFolder + u"\\Tallora2007.exe"_s);
+    const QString installFolder = ToNativePath(kProgramFolder);
+    const QString program = ToNativePath(kProgramFolder + u"\\Tallora2007.exe"_s);
     const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
     const QString entryFile = applications + u"/tallora2007.desktop"_s;
     const QString entry = u"[Desktop Entry]\n"
